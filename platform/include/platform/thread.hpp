@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "platform/result.hpp"
+
+namespace platform {
+
+struct ThreadSettings {
+    std::string name;  // the system may keep only a prefix of it
+    std::size_t stack_size = 0;
+};
+
+// Runs the job on a new thread with the given name and stack size and waits for its end.
+// Fails with the system error text when the thread cannot be created.
+Result<void> run_on_thread_and_join(const ThreadSettings& settings, std::function<void()> job);
+
+}  // namespace platform

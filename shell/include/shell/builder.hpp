@@ -1,0 +1,42 @@
+#pragma once
+// The shell's start-up record and its build-and-run operation.
+#include <functional>
+#include <string>
+
+#include "platform/result.hpp"
+#include "shell/app_context.hpp"
+#include "shell/invoke.hpp"
+
+namespace shell {
+
+// Runs once the windows exist; a failure stops the shell.
+using SetupHook = std::function<platform::Result<void>()>;
+
+class Builder {
+public:
+    // The defaults: a fresh invoke key, the initialisation script, the declining
+    // invoke handler and a set-up hook that does nothing.
+    static Builder with_defaults();
+
+    void set_invoke_handler(InvokeHandler handler);
+
+    const std::string& invoke_key() const { return invoke_key_; }
+    const std::string& init_script() const { return init_script_; }
+
+    // Builds the shell and runs its event loop. Once the loop runs it never returns: the
+    // process ends with 0 when the last window closes. Returns only the error of a failed build.
+    [[nodiscard]] std::string build_and_run(AppContext context) &&;
+
+private:
+    Builder() = default;
+
+    std::string invoke_key_;
+    std::string init_script_;
+    InvokeHandler invoke_handler_;
+    SetupHook setup_hook_;
+};
+
+// 16 bytes from the system's random generator, in Z85.
+std::string draw_invoke_key();
+
+}  // namespace shell

@@ -1,0 +1,72 @@
+#pragma once
+// One command call from the page, its answer channel, and the program's handler for it.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/result.hpp"
+
+namespace shell {
+
+using Json = nlohmann::json;
+
+// A JSON value, or raw bytes when the page sent an ArrayBuffer or a typed array.
+using InvokePayload = std::variant<Json, std::vector<std::uint8_t>>;
+
+struct InvokeMessage {
+    std::string webviewLabel;
+    std::string command;
+    InvokePayload payload;
+    std::map<std::string, std::string> headers;
+};
+
+// The one-shot answer channel back to the page call. Copies share one channel:
+// whichever answers first answers; later answers are dropped.
+class Responder {
+public:
+    using Sink = std::function<void(bool ok, const Json& value)>;
+
+    explicit Responder(Sink sink);
+
+    void resolve(const Json& value) const { answer(true, value); }
+    void reject(const Json& value) const { answer(false, value); }
+    bool answered() const;
+
+private:
+    void answer(bool ok, const Json& value) const;
+
+    struct Channel {
+        Sink sink;
+        bool answered = false;
+    };
+    std::shared_ptr<Channel> channel_;
+};
+
+struct ResolvedPermission {
+    std::string identifier;
+};
+
+struct CommandCall {
+    InvokeMessage message;
+    Responder responder;
+    std::vector<ResolvedPermission> acl;
+};
+
+// Called with every command that is not built in; answers whether it knew the name.
+using InvokeHandler = std::function<bool(CommandCall call)>;
+
+// The shell's default handler: declines every call.
+bool decline_every_call(CommandCall call);
+
+// Takes the argument `key` of the call as text. The error text is
+// "invalid args `KEY` for command `COMMAND`: REASON".
+platform::Result<std::string> text_argument(const CommandCall& call, std::string_view key);
+
+}  // namespace shell

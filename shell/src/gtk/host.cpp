@@ -1,0 +1,1 @@
+// The GTK host: windows, webviews, the asset scheme and the message channel.
