@@ -1,0 +1,87 @@
+#include "shell/invoke.hpp"
+
+#include <utility>
+
+namespace shell {
+namespace {
+
+// What was found in place of a string, in the form the type message names it.
+std::string describe_json_value(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "boolean " + value.dump();
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            return "number " + value.dump();
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::binary:
+            return "binary data";
+        case Json::value_t::discarded:
+            break;
+    }
+    return "a discarded value";
+}
+
+std::string missing_key_reason(std::string_view command, std::string_view key) {
+    return "command " + std::string(command) + " missing required key " + std::string(key);
+}
+
+std::string bytes_payload_reason(std::string_view command, std::string_view key) {
+    return "command " + std::string(command) + " expected a value for key " + std::string(key) +
+           " but the IPC call used a bytes payload";
+}
+
+std::string invalid_type_reason(const Json& found) {
+    return "invalid type: " + describe_json_value(found) + ", expected a string";
+}
+
+platform::Error invalid_args(std::string_view key, std::string_view command,
+                             const std::string& reason) {
+    return platform::fail("invalid args `" + std::string(key) + "` for command `" +
+                          std::string(command) + "`: " + reason);
+}
+
+}  // namespace
+
+Responder::Responder(Sink sink) : channel_(std::make_shared<Channel>(Channel{std::move(sink)})) {}
+
+bool Responder::answered() const {
+    return channel_->answered;
+}
+
+void Responder::answer(bool ok, const Json& value) const {
+    if (channel_->answered)
+        return;
+    channel_->answered = true;
+    if (channel_->sink)
+        channel_->sink(ok, value);
+}
+
+bool decline_every_call(CommandCall) {
+    return false;
+}
+
+platform::Result<std::string> text_argument(const CommandCall& call, std::string_view key) {
+    const std::string& command = call.message.command;
+    const Json* payload = std::get_if<Json>(&call.message.payload);
+    if (payload == nullptr)
+        return invalid_args(key, command, bytes_payload_reason(command, key));
+    if (!payload->is_object())
+        return invalid_args(key, command, missing_key_reason(command, key));
+    auto found = payload->find(key);
+    if (found == payload->end())
+        return invalid_args(key, command, missing_key_reason(command, key));
+    if (!found->is_string())
+        return invalid_args(key, command, invalid_type_reason(*found));
+    return found->get<std::string>();
+}
+
+}  // namespace shell

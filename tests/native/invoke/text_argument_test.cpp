@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "shell/invoke.hpp"
+
+namespace {
+
+using shell::Json;
+
+shell::CommandCall make_call(std::string command, shell::InvokePayload payload) {
+    return shell::CommandCall{
+        shell::InvokeMessage{"main", std::move(command), std::move(payload), {}},
+        shell::Responder([](bool, const Json&) {}),
+        {}};
+}
+
+TEST(TextArgument, TakesTheStringUnderTheKey) {
+    auto call = make_call("vpn_status", Json{{"name", "vel taro\n\u00e9"}, {"other", 1}});
+    auto name = shell::text_argument(call, "name");
+    ASSERT_TRUE(name.ok()) << name.error();
+    EXPECT_EQ(name.value(), "vel taro\n\u00e9");
+}
+
+TEST(TextArgument, TakesAnEmptyString) {
+    auto call = make_call("vpn_status", Json{{"name", ""}});
+    auto name = shell::text_argument(call, "name");
+    ASSERT_TRUE(name.ok()) << name.error();
+    EXPECT_EQ(name.value(), "");
+}
+
+struct FailingCase {
+    const char* label;
+    shell::InvokePayload payload;
+    const char* expected;
+};
+
+class TextArgumentFailure : public testing::TestWithParam<FailingCase> {};
+
+TEST_P(TextArgumentFailure, NamesKeyCommandAndReason) {
+    auto call = make_call("connect_vpn", GetParam().payload);
+    auto value = shell::text_argument(call, "name");
+    ASSERT_FALSE(value.ok());
+    EXPECT_EQ(value.error(), GetParam().expected);
+}
+
+const char missing[] =
+    "invalid args `name` for command `connect_vpn`: command connect_vpn missing required key name";
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, TextArgumentFailure,
+    testing::Values(
+        FailingCase{"absent", Json{{"config", "x"}}, missing},
+        FailingCase{"empty_object", Json::object(), missing},
+        FailingCase{"array_payload", Json::array({"name"}), missing},
+        FailingCase{"string_payload", Json("name"), missing},
+        FailingCase{"null_payload", Json(nullptr), missing},
+        FailingCase{"key_differs_in_case", Json{{"Name", "veltaro"}}, missing},
+        FailingCase{"integer", Json{{"name", 5}},
+                    "invalid args `name` for command `connect_vpn`: invalid type: number 5, "
+                    "expected a string"},
+        FailingCase{"negative", Json{{"name", -3}},
+                    "invalid args `name` for command `connect_vpn`: invalid type: number -3, "
+                    "expected a string"},
+        FailingCase{"float", Json{{"name", 1.5}},
+                    "invalid args `name` for command `connect_vpn`: invalid type: number 1.5, "
+                    "expected a string"},
+        FailingCase{"boolean", Json{{"name", true}},
+                    "invalid args `name` for command `connect_vpn`: invalid type: boolean true, "
+                    "expected a string"},
+        FailingCase{"null", Json{{"name", nullptr}},
+                    "invalid args `name` for command `connect_vpn`: invalid type: null, "
+                    "expected a string"},
+        FailingCase{"array", Json{{"name", Json::array({"veltaro"})}},
+                    "invalid args `name` for command `connect_vpn`: invalid type: an array, "
+                    "expected a string"},
+        FailingCase{"object", Json{{"name", Json{{"value", "veltaro"}}}},
+                    "invalid args `name` for command `connect_vpn`: invalid type: an object, "
+                    "expected a string"},
+        FailingCase{"bytes", std::vector<std::uint8_t>{'v', 'e', 'l'},
+                    "invalid args `name` for command `connect_vpn`: command connect_vpn expected "
+                    "a value for key name but the IPC call used a bytes payload"},
+        FailingCase{"empty_bytes", std::vector<std::uint8_t>{},
+                    "invalid args `name` for command `connect_vpn`: command connect_vpn expected "
+                    "a value for key name but the IPC call used a bytes payload"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Responder, AnswersOnceAcrossCopies) {
+    std::vector<std::pair<bool, Json>> answers;
+    shell::Responder responder(
+        [&](bool ok, const Json& value) { answers.emplace_back(ok, value); });
+    shell::Responder copy = responder;
+    EXPECT_FALSE(responder.answered());
+    copy.reject("first");
+    responder.resolve(nullptr);
+    copy.resolve("third");
+    EXPECT_TRUE(responder.answered());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].first);
+    EXPECT_EQ(answers[0].second, Json("first"));
+}
+
+TEST(Responder, WithoutSinkStillCountsAsAnswered) {
+    shell::Responder responder(nullptr);
+    responder.resolve(nullptr);
+    EXPECT_TRUE(responder.answered());
+}
+
+TEST(DeclineEveryCall, DeclinesWithoutAnswering) {
+    bool answered = false;
+    shell::CommandCall call{shell::InvokeMessage{"main", "connect_vpn", Json::object(), {}},
+                            shell::Responder([&](bool, const Json&) { answered = true; }),
+                            {}};
+    shell::Responder kept = call.responder;
+    EXPECT_FALSE(shell::decline_every_call(std::move(call)));
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(kept.answered());
+}
+
+}  // namespace
