@@ -1,8 +1,8 @@
-import { createServer } from "node:http";
 import { Accounts, AccountError } from "./accounts.js";
 import { answerAssistant } from "./assistant.js";
 import { applyCors } from "./cors.js";
 import { readJsonBody, RequestError, requireObject, sendJson } from "./http-json.js";
+import { listenOnLoopback } from "./loopback.js";
 import { findLocation, leastLoadedLocation, locations, publicLocation } from "./locations.js";
 import { RequestLog } from "./request-log.js";
 import { buildTunnelConfig, clientAddressFor } from "./tunnel-config.js";
@@ -112,48 +112,13 @@ function pathOf(url) {
     }
 }
 
-// Listens on both loopback addresses, since "localhost" may resolve to either.
 export async function startService({ port = defaultPort, logFile = null } = {}) {
     const requestLog = logFile ? new RequestLog(logFile) : null;
     const handle = createServiceHandler({ requestLog });
-    const servers = [];
-    const listen = (host, wanted) =>
-        new Promise((resolve, reject) => {
-            const server = createServer((request, response) => {
-                handle(request, response).catch((error) => {
-                    console.error(`stand-in service: ${error?.stack ?? error}`);
-                    response.destroy();
-                });
-            });
-            server.once("error", reject);
-            server.listen(wanted, host, () => {
-                server.off("error", reject);
-                servers.push(server);
-                resolve(server.address().port);
-            });
+    return listenOnLoopback((request, response) => {
+        handle(request, response).catch((error) => {
+            console.error(`stand-in service: ${error?.stack ?? error}`);
+            response.destroy();
         });
-    const actualPort = await listen("127.0.0.1", port);
-    try {
-        await listen("::1", actualPort);
-    } catch (error) {
-        // A machine without IPv6 loopback still serves on 127.0.0.1.
-        if (error.code !== "EADDRNOTAVAIL" && error.code !== "EAFNOSUPPORT") {
-            await Promise.all(servers.map((server) => new Promise((done) => server.close(done))));
-            throw error;
-        }
-    }
-    return {
-        port: actualPort,
-        url: `http://localhost:${actualPort}`,
-        close: () =>
-            Promise.all(
-                servers.map(
-                    (server) =>
-                        new Promise((done) => {
-                            server.close(done);
-                            server.closeAllConnections();
-                        }),
-                ),
-            ),
-    };
+    }, port);
 }
