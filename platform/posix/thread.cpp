@@ -10,14 +10,14 @@ namespace platform {
 namespace {
 
 struct ThreadStart {
-    std::string name;
+    std::string system_name;
     std::function<void()> job;
 };
 
 void* thread_main(void* argument) {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(argument));
     // Linux keeps at most 15 bytes of a thread's name.
-    pthread_setname_np(pthread_self(), start->name.substr(0, 15).c_str());
+    pthread_setname_np(pthread_self(), start->system_name.substr(0, 15).c_str());
     start->job();
     return nullptr;
 }
@@ -29,7 +29,7 @@ Result<void> run_on_thread_and_join(const ThreadSettings& settings, std::functio
     if (int code = pthread_attr_init(&attributes); code != 0) return fail(system_error_text(code));
     int code = pthread_attr_setstacksize(&attributes, settings.stack_size);
     pthread_t thread;
-    auto start = std::make_unique<ThreadStart>(ThreadStart{settings.name, std::move(job)});
+    auto start = std::make_unique<ThreadStart>(ThreadStart{settings.system_name, std::move(job)});
     if (code == 0) code = pthread_create(&thread, &attributes, thread_main, start.get());
     pthread_attr_destroy(&attributes);
     if (code != 0) return fail(system_error_text(code));

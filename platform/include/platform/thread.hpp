@@ -8,7 +8,8 @@
 namespace platform {
 
 struct ThreadSettings {
-    std::string name;  // the system may keep only a prefix of it
+    std::string name;
+    std::string system_name;  // what the system keeps (Linux: at most 15 bytes)
     std::size_t stack_size = 0;
 };
 

@@ -1,1 +1,92 @@
-// The GTK host: windows, webviews, the asset scheme and the message channel.
+// The GTK host: one event loop, the windows of the configuration, their webviews, the asset
+// scheme and the command bridge.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "asset_scheme.hpp"
+#include "data_folder.hpp"
+#include "gobject_ptr.hpp"
+#include "platform/fatal.hpp"
+#include "shell/asset_protocol.hpp"
+#include "shell/command_bridge.hpp"
+#include "shell_host.hpp"
+#include "window.hpp"
+
+namespace shell {
+namespace {
+
+using gtk::GObjectPtr;
+
+struct Host {
+    AppContext context;
+    HostStart start;
+    GObjectPtr<WebKitWebContext> webContext;
+    std::unique_ptr<CommandBridge> bridge;
+    int openWindows = 0;
+};
+
+void on_window_destroyed(GtkWidget*, gpointer data) {
+    auto* host = static_cast<Host*>(data);
+    if (--host->openWindows == 0) gtk_main_quit();
+}
+
+// Runs once the loop is ready: the windows first, then the assets' preparation, then set-up.
+gboolean on_loop_ready(gpointer data) {
+    auto* host = static_cast<Host*>(data);
+    gtk::WebviewSetup setup{host->webContext.get(), host->start.initScript, *host->bridge,
+                            host->context.defaultWindowIcon};
+    for (const WindowSettings& settings : host->context.configuration.windowSettings) {
+        if (!settings.create) continue;
+        GtkWidget* window = gtk::create_window(settings, setup);
+        ++host->openWindows;
+        g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), host);
+    }
+    host->context.assets->prepare_assets();
+    auto setup_result = host->start.setupHook();
+    if (!setup_result) {
+        platform::write_fatal_report(platform::current_thread_name(),
+                                     "Failed to setup app: " + setup_result.error(),
+                                     std::source_location::current());
+        std::exit(platform::kFatalExitCode);
+    }
+    if (host->openWindows == 0) gtk_main_quit();
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+std::string run_host(AppContext context, HostStart start) {
+    if (!context.assets) return "the application context has no asset provider";
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return "GTK could not be initialised: no display is available";
+    }
+
+    auto host = std::make_unique<Host>();
+    host->context = std::move(context);
+    host->start = std::move(start);
+    const AppConfiguration& configuration = host->context.configuration;
+
+    auto data_folder = gtk::prepare_data_folder(configuration.identifier);
+    if (!data_folder) return data_folder.error();
+    GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
+        "base-data-directory", data_folder.value().c_str(), "base-cache-directory",
+        data_folder.value().c_str(), nullptr));
+    host->webContext = GObjectPtr<WebKitWebContext>(
+        webkit_web_context_new_with_website_data_manager(data_manager.get()));
+    gtk::register_asset_scheme(host->webContext.get(), *host->context.assets,
+                               configuration.security);
+
+    host->bridge = std::make_unique<CommandBridge>(host->start.invokeKey, host->start.invokeHandler,
+                                                   host->context.commandPermissions,
+                                                   asset_origin());
+
+    g_idle_add(on_loop_ready, host.get());
+    gtk_main();
+    // The last window has closed.
+    std::exit(0);
+}
+
+}  // namespace shell

@@ -1,0 +1,51 @@
+#include "startup/context_thread.hpp"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+TEST(ContextThread, BuildsOnANamedThreadWithItsOwnStack) {
+    std::string thread_name;
+    std::size_t stack_size = 0;
+    auto context = veltaro::create_app_context(
+        [&](veltaro::AssetStore) {
+            char name[32] = {};
+            pthread_getname_np(pthread_self(), name, sizeof name);
+            thread_name = name;
+            pthread_attr_t attributes;
+            pthread_getattr_np(pthread_self(), &attributes);
+            pthread_attr_getstacksize(&attributes, &stack_size);
+            pthread_attr_destroy(&attributes);
+            shell::AppContext built;
+            built.configuration.displayName = "built";
+            return built;
+        },
+        {});
+    EXPECT_EQ(context.configuration.displayName, "built");
+    EXPECT_EQ(thread_name, veltaro::kContextThreadSystemName);
+    EXPECT_GE(stack_size, veltaro::kContextThreadStackSize);
+}
+
+TEST(ContextThread, NameSaysWhatItDoesInThirtyTwoCharacters) {
+    EXPECT_EQ(veltaro::kContextThreadName.size(), 32u);
+    EXPECT_LE(veltaro::kContextThreadSystemName.size(), 15u);
+}
+
+TEST(ContextThreadDeathTest, FailedBuildReportsAndExitsWith101) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(veltaro::create_app_context(
+                    [](veltaro::AssetStore) -> shell::AppContext {
+                        throw std::runtime_error("version text does not parse");
+                    },
+                    {}),
+                testing::ExitedWithCode(101),
+                "thread 'generated-context-creator-thread' stopped at .*\n"
+                "version text does not parse\n"
+                "the generated context failed while it was being created\n");
+}
+
+}  // namespace
