@@ -1,0 +1,193 @@
+// Test doubles for the page modules: a jsdom window installed as the global
+// one, a scripted stand-in for the service behind fetch, a fake script bridge,
+// and fakes of the engine's speech facilities.
+import { JSDOM } from "jsdom";
+
+export const serviceUrl = "http://localhost:4000";
+
+// Must run before the page modules are imported: they read the window once.
+export function installPage({ insideShell = false, recognition = {}, synthesis = null } = {}) {
+  const dom = new JSDOM('<!DOCTYPE html><html lang="en"><body><div id="app"></div></body></html>', {
+    url: "http://localhost:5185/index.html",
+  });
+  const { window } = dom;
+  if (insideShell) window.__shellInternals = {};
+  Object.assign(window, recognition);
+  if (synthesis) installSynthesis(window, synthesis);
+  globalThis.window = window;
+  globalThis.document = window.document;
+  globalThis.VELTARO_SERVICE_URL = serviceUrl;
+  return window;
+}
+
+export function installSynthesis(window, synthesis) {
+  window.speechSynthesis = synthesis;
+  window.SpeechSynthesisUtterance = FakeUtterance;
+}
+
+export function deferred() {
+  let resolve;
+  let reject;
+  const promise = new Promise((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+// Lets every pending promise continuation run; timers are not advanced.
+export async function settle() {
+  for (let turn = 0; turn < 20; turn += 1) await new Promise((resolve) => setImmediate(resolve));
+}
+
+// A reply as fetch gives it; only what the client reads.
+export function reply(body, status = 200) {
+  return { status, text: body === undefined ? "" : JSON.stringify(body) };
+}
+
+export function replyText(text, status = 200) {
+  return { status, text };
+}
+
+// The service behind a fake fetch: one responder per "METHOD /path", each
+// returning a reply (or a promise of one), or throwing as fetch would.
+export class FakeService {
+  constructor() {
+    this.reset();
+    globalThis.fetch = (url, init) => this.fetch(url, init);
+  }
+
+  reset() {
+    this.requests = [];
+    this.responders = new Map();
+  }
+
+  on(method, path, responder) {
+    this.responders.set(`${method} ${path}`, typeof responder === "function" ? responder : () => responder);
+    return this;
+  }
+
+  requestsTo(path) {
+    return this.requests.filter((request) => request.path === path);
+  }
+
+  async fetch(url, init = {}) {
+    const path = url.startsWith(serviceUrl) ? url.slice(serviceUrl.length) : url;
+    const request = { url, path, init, method: init.method, headers: init.headers, body: init.body };
+    this.requests.push(request);
+    const responder = this.responders.get(`${init.method} ${path}`);
+    const answer = responder ? await responder(request) : reply({ error: `no route ${path}` }, 404);
+    return { status: answer.status, text: async () => answer.text };
+  }
+}
+
+// The shell's script bridge module: one handler per command.
+export class FakeBridge {
+  constructor() {
+    this.reset();
+  }
+
+  reset() {
+    this.calls = [];
+    this.loads = 0;
+    this.handlers = new Map();
+  }
+
+  on(command, handler) {
+    this.handlers.set(command, handler);
+    return this;
+  }
+
+  loader() {
+    return async () => {
+      this.loads += 1;
+      return { invoke: (command, args) => this.invoke(command, args) };
+    };
+  }
+
+  async invoke(command, args) {
+    this.calls.push({ command, args });
+    const handler = this.handlers.get(command);
+    if (!handler) throw `no handler for ${command}`;
+    return handler(args);
+  }
+
+  commands() {
+    return this.calls.map((call) => call.command);
+  }
+}
+
+export class FakeRecognition {
+  static instances = [];
+
+  static last() {
+    return FakeRecognition.instances[FakeRecognition.instances.length - 1];
+  }
+
+  constructor() {
+    this.started = false;
+    FakeRecognition.instances.push(this);
+  }
+
+  start() {
+    this.started = true;
+  }
+
+  hear(transcript) {
+    this.onresult?.({ results: [[{ transcript, confidence: 0.9 }]] });
+    this.onend?.();
+  }
+
+  fail(code) {
+    this.onerror?.(code === undefined ? {} : { error: code });
+    this.onend?.();
+  }
+
+  endWithoutResult() {
+    this.onend?.();
+  }
+}
+
+export class FakeUtterance {
+  constructor(text) {
+    this.text = text;
+  }
+}
+
+export class FakeSynthesis {
+  constructor(voices = []) {
+    this.voices = voices;
+    this.log = [];
+    this.spoken = [];
+    this.onSpeak = () => {};
+  }
+
+  getVoices() {
+    return this.voices;
+  }
+
+  cancel() {
+    this.log.push("cancel");
+  }
+
+  speak(utterance) {
+    this.log.push("speak");
+    this.spoken.push(utterance);
+    this.onSpeak(utterance);
+  }
+}
+
+// What the page shows, read from the root element.
+export function view() {
+  const root = document.getElementById("app");
+  const text = (selector) => root.querySelector(selector)?.textContent ?? null;
+  return {
+    root,
+    text,
+    isSignIn: root.querySelector("#loginForm") !== null,
+    isDashboard: root.querySelector(".dash") !== null,
+    title: text(".hero h2"),
+    error: text(".err"),
+    reply: text(".voice-reply"),
+  };
+}

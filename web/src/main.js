@@ -1,0 +1,4 @@
+// The application script's entry.
+import { startApp } from "./flows.js";
+
+startApp();

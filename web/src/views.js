@@ -1,0 +1,189 @@
+// The two views, rebuilt whole from the state at every render. State texts
+// enter the markup only through the escaping template.
+import { signOut, submitCredentials, toggleConnection } from "./flows.js";
+import { logoSvg } from "./logo.js";
+import { html } from "./markup.js";
+import { insideShell } from "./native.js";
+import { state } from "./state.js";
+import { askAssistant, voiceAvailable, voiceUnavailableText } from "./voice.js";
+
+const brandColour = "#00A86B";
+const voiceHint = 'Tap the mic — try "connect to the fastest server" or "enable stealth"';
+
+const appRoot = document.getElementById("app");
+
+export function render() {
+  if (state.user) {
+    appRoot.innerHTML = renderDashboard().text;
+    bindDashboard();
+  } else {
+    appRoot.innerHTML = renderSignIn().text;
+    bindSignIn();
+  }
+}
+
+export function renderSignIn() {
+  return html`<div class="auth">
+      <div class="brand">
+        <span class="logo">${logoSvg(46, brandColour)}</span>
+        <h1>Veltaro</h1>
+        <p>Enterprise-grade privacy.</p>
+      </div>
+      <form id="loginForm" class="card">
+        <label>Email<input id="email" type="email" autocomplete="username" placeholder="alex@company.com"></label>
+        <label>Password<input id="password" type="password" autocomplete="current-password" placeholder="••••••••"></label>
+        <label class="ent"><input type="checkbox" id="enterprise"> Enterprise sign-in (SSO)</label>
+        <div id="orgWrap" class="hidden">
+          <label>Organization domain<input id="org" type="text" placeholder="company.com"></label>
+        </div>
+        <p class="err" id="err">${state.error}</p>
+        <button class="btn primary" id="loginBtn" type="submit">Sign in</button>
+        <button class="btn ghost" id="registerBtn" type="button">Create account</button>
+      </form>
+    </div>`;
+}
+
+// Whole percent, halves up; the product is rounded first so that a fraction
+// such as 0.285 is not pulled below its half by binary floating point.
+function loadPercent(load) {
+  return Math.round(Math.round(load * 100 * 1e6) / 1e6);
+}
+
+function serverLine(server) {
+  const premium = server.tier === "premium" ? " ★" : "";
+  return `${server.flag} ${server.city}, ${server.country} — ${loadPercent(server.load)}% load${premium}`;
+}
+
+export function renderServerOptions() {
+  const selected = state.selectedServerId;
+  return html`<option value="">⚡ Auto — fastest (AI routing)</option>${state.servers.map(
+    (server) =>
+      html`<option value="${server.id}"${selected !== null && String(server.id) === selected ? html` selected` : ""}>${serverLine(server)}</option>`,
+  )}`;
+}
+
+function heroTitle(status, browserPreview) {
+  if (status === "connecting") return "Connecting…";
+  if (status === "connected") return "Protected";
+  if (status === "error") return "Error";
+  if (browserPreview) return "Config ready";
+  return "Not connected";
+}
+
+function heroLines(status, browserPreview) {
+  const config = state.lastConfig;
+  const connected = status === "connected";
+  const connecting = status === "connecting";
+  const kind = config && config.client === "amneziawg" ? "🛡 Stealth (AmneziaWG)" : "WireGuard";
+  return html`${config ? html`<p class="muted">${config.address} · ${kind}</p>` : ""}
+    ${connecting ? html`<p class="tagline thinking">Securing your road</p>` : ""}
+    ${connected ? html`<p class="tagline clear">Your road is clear now — fly safe ✈</p>` : ""}
+    ${!connected && !connecting && !browserPreview ? html`<p class="muted">Choose a location and connect</p>` : ""}
+    ${browserPreview ? html`<p class="note">Browser preview — config issued; open the Veltaro app for the live tunnel.</p>` : ""}`;
+}
+
+function toggleButtonText(status) {
+  if (status === "connected") return "Disconnect";
+  if (status === "connecting") return "Connecting…";
+  return "Connect";
+}
+
+function replyLineText(assistant) {
+  if (assistant && assistant.reply !== undefined && assistant.reply !== null) return assistant.reply;
+  return voiceAvailable ? voiceHint : voiceUnavailableText;
+}
+
+function renderVoiceCard() {
+  const assistant = state.assistant;
+  const listening = assistant?.listening === true;
+  const heard = assistant?.heard;
+  return html`<section class="card">
+      <div class="voice-row">
+        <button id="micBtn" class="mic${listening ? " on" : ""}" title="Speak a command" aria-label="Voice command">🎙</button>
+        <div class="voice-text">
+          ${heard ? html`<p class="muted">"${heard}"</p>` : ""}
+          <p class="voice-reply">${replyLineText(assistant)}</p>
+        </div>
+      </div>
+    </section>`;
+}
+
+const advancedSwitches = [
+  {
+    id: "stealth",
+    title: "🛡 Stealth mode",
+    description:
+      "Censorship-resistant (AmneziaWG) — use behind the Great Firewall / China, Iran, Russia",
+  },
+  { id: "killSwitch", title: "Kill switch", description: "Block traffic if the tunnel drops" },
+  { id: "autoConnect", title: "Auto-connect", description: "Connect on launch" },
+];
+
+function renderSwitch({ id, title, description }) {
+  const checked = state.settings[id] === true;
+  return html`<label class="switch">
+      <span>${title} <small>${description}</small></span>
+      <input type="checkbox" id="${id}"${checked ? html` checked` : ""}>
+    </label>`;
+}
+
+export function renderDashboard() {
+  const status = state.status;
+  const connected = status === "connected";
+  const connecting = status === "connecting";
+  const browserPreview = !insideShell && Boolean(state.lastConfig);
+  const disabled = connecting ? html` disabled` : "";
+  const config = state.lastConfig;
+  return html`<div class="dash">
+      <header>
+        <div class="brand-row"><span class="logo small">${logoSvg(24, brandColour)}</span><strong>Veltaro</strong></div>
+        <div class="who">${state.user.email} <button class="link" id="logout">Sign out</button></div>
+      </header>
+      <section class="hero ${status}">
+        <button id="powerBtn" class="power ${status}"${disabled}><span class="dial-ring"></span>${logoSvg(88)}</button>
+        <h2>${heroTitle(status, browserPreview)}</h2>
+        ${heroLines(status, browserPreview)}
+      </section>
+      <section class="card">
+        <label>Location<select id="serverSel">${renderServerOptions()}</select></label>
+        <button id="toggleBtn" class="btn ${connected ? "danger" : "primary"}"${disabled}>${toggleButtonText(status)}</button>
+      </section>
+      ${renderVoiceCard()}
+      <section class="card">
+        <h3>Advanced</h3>
+        ${advancedSwitches.map(renderSwitch)}
+      </section>
+      ${config && config.tunnelLive !== true ? html`<p class="note">${config.note}</p>` : ""}
+      <p class="err">${state.error}</p>
+    </div>`;
+}
+
+function on(id, event, handler) {
+  document.getElementById(id).addEventListener(event, handler);
+}
+
+export function bindSignIn() {
+  on("enterprise", "change", (event) => {
+    document.getElementById("orgWrap").classList.toggle("hidden", !event.target.checked);
+  });
+  on("loginForm", "submit", (event) => {
+    event.preventDefault();
+    submitCredentials("login");
+  });
+  on("registerBtn", "click", () => submitCredentials("register"));
+}
+
+export function bindDashboard() {
+  on("logout", "click", () => signOut());
+  on("serverSel", "change", (event) => {
+    state.selectedServerId = event.target.value === "" ? null : event.target.value;
+  });
+  for (const { id } of advancedSwitches) {
+    on(id, "change", (event) => {
+      state.settings[id] = event.target.checked;
+    });
+  }
+  on("toggleBtn", "click", () => toggleConnection());
+  on("powerBtn", "click", () => toggleConnection());
+  on("micBtn", "click", () => askAssistant());
+}

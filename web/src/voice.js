@@ -1,0 +1,125 @@
+// The voice assistant: one spoken command, the service's answer shown and
+// spoken, and its action carried out through the flows.
+import { api } from "./api.js";
+import { connectTunnel, disconnectTunnel, failureText } from "./flows.js";
+import { state } from "./state.js";
+import { render } from "./views.js";
+
+export const voiceUnavailableText = "Voice isn't available in this browser.";
+
+export const speechRecognitionClass =
+  window.SpeechRecognition || window.webkitSpeechRecognition || null;
+
+export const voiceAvailable = speechRecognitionClass !== null;
+
+export function recognizeSpeech(lang = "en-US") {
+  return new Promise((resolve, reject) => {
+    const recognizer = new speechRecognitionClass();
+    recognizer.lang = lang;
+    recognizer.interimResults = false;
+    recognizer.maxAlternatives = 1;
+    let settled = false;
+    recognizer.onresult = (event) => {
+      settled = true;
+      resolve(event.results[0][0].transcript);
+    };
+    recognizer.onerror = (event) => {
+      settled = true;
+      if (event.error === "not-allowed") reject(new Error("Microphone permission denied."));
+      else reject(new Error(event.error || "recognition error"));
+    };
+    recognizer.onend = () => {
+      if (!settled) reject(new Error("Didn't catch that — try again."));
+    };
+    recognizer.start();
+  });
+}
+
+const preferredVoiceName = /female|samantha|google uk english female|aria|zira/i;
+
+export function chooseVoice(voices) {
+  return (
+    voices.find((voice) => preferredVoiceName.test(voice.name)) ??
+    voices.find((voice) => typeof voice.lang === "string" && voice.lang.startsWith("en")) ??
+    null
+  );
+}
+
+export function speakText(text, lang = "en-US") {
+  try {
+    const synthesis = window.speechSynthesis;
+    if (!synthesis) return;
+    const utterance = new window.SpeechSynthesisUtterance(text);
+    utterance.lang = lang;
+    utterance.rate = 1;
+    utterance.pitch = 1;
+    const voice = chooseVoice(synthesis.getVoices());
+    if (voice !== null) utterance.voice = voice;
+    synthesis.cancel();
+    synthesis.speak(utterance);
+  } catch {
+    // Speech is a courtesy: the answer is on screen either way.
+  }
+}
+
+function privacyState() {
+  const connected = state.status === "connected";
+  return {
+    vpn_connected: connected,
+    dns_protection: connected,
+    tracker_blocking: true,
+    kill_switch: state.settings.killSwitch,
+  };
+}
+
+async function carryOut(answer) {
+  switch (answer.action) {
+    case "connect":
+      await connectTunnel();
+      break;
+    case "disconnect":
+      await disconnectTunnel();
+      break;
+    case "enable_stealth":
+      state.settings.stealth = true;
+      await connectTunnel();
+      break;
+    case "apply_settings": {
+      const settings = answer.settings;
+      if (settings === null || typeof settings !== "object") break;
+      if (typeof settings.killSwitch === "boolean") state.settings.killSwitch = settings.killSwitch;
+      render();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+export async function askAssistant() {
+  if (!voiceAvailable) {
+    state.assistant = { reply: voiceUnavailableText };
+    render();
+    return;
+  }
+  state.assistant = { listening: true, reply: "Listening…" };
+  render();
+  try {
+    const heard = await recognizeSpeech();
+    state.assistant = { heard, reply: "Thinking…" };
+    render();
+    const answer = await api.assistant(heard, privacyState());
+    state.assistant = { heard, reply: answer.reply };
+    speakText(answer.reply ?? "");
+    render();
+    await carryOut(answer);
+  } catch (failure) {
+    // A command running alongside may have replaced the record meanwhile.
+    const current = state.assistant;
+    state.assistant =
+      current && current.heard !== undefined
+        ? { heard: current.heard, reply: failureText(failure) }
+        : { reply: failureText(failure) };
+    render();
+  }
+}
