@@ -1,0 +1,64 @@
+// The flows in an ordinary browser: no native command is ever called.
+import assert from "node:assert/strict";
+import { afterEach, beforeEach, mock, test } from "node:test";
+import { FakeBridge, FakeService, installPage, reply, settle, view } from "./support/page.js";
+
+installPage({ insideShell: false });
+const { setAuthToken } = await import("../../web/src/api.js");
+const { insideShell, setBridgeModuleLoader } = await import("../../web/src/native.js");
+const { AppState, state } = await import("../../web/src/state.js");
+const flows = await import("../../web/src/flows.js");
+
+const service = new FakeService();
+const bridge = new FakeBridge();
+setBridgeModuleLoader(bridge.loader());
+
+const issued = { config: "[Interface]\n", address: "10.8.0.2/32", client: "amneziawg", note: "No live endpoint" };
+
+beforeEach(() => {
+  Object.assign(state, new AppState());
+  setAuthToken(null);
+  service.reset();
+  bridge.reset();
+  document.getElementById("app").replaceChildren();
+  mock.timers.enable({ apis: ["setTimeout", "Date"], now: 0 });
+});
+
+afterEach(() => mock.timers.reset());
+
+test("without the shell's internals object the page is in preview mode", () => {
+  assert.equal(insideShell, false);
+});
+
+test("startApp draws the sign-in view at once and asks no status", async () => {
+  const started = flows.startApp();
+  assert.ok(view().isSignIn);
+  await started;
+  assert.equal(bridge.loads, 0);
+});
+
+test("a connect reaches connected after 1200 ms without a native call; a disconnect only tells the service", async () => {
+  state.user = { email: "ada@example.com" };
+  service.on("POST", "/vpn/connect", reply(issued));
+  service.on("POST", "/vpn/disconnect", reply({}));
+
+  const connecting = flows.connectTunnel();
+  await settle();
+  mock.timers.tick(1199);
+  await settle();
+  assert.equal(state.status, "connecting");
+  mock.timers.tick(1);
+  await connecting;
+  assert.equal(state.status, "connected");
+  assert.equal(view().title, "Protected");
+  assert.ok(view().root.querySelector(".hero .tagline.clear"));
+  assert.ok(view().root.querySelector(".hero p.note"));
+
+  await flows.disconnectTunnel();
+  assert.equal(state.status, "disconnected");
+  assert.equal(service.requestsTo("/vpn/disconnect").length, 1);
+  assert.equal(view().title, "Config ready");
+  assert.ok(view().root.querySelector(".hero p.note"));
+  assert.equal(bridge.loads, 0);
+  assert.deepEqual(bridge.calls, []);
+});

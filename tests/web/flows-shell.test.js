@@ -1,0 +1,318 @@
+// The flows inside the window shell, with a fake script bridge.
+import assert from "node:assert/strict";
+import { afterEach, beforeEach, describe, mock, test } from "node:test";
+import { deferred, FakeBridge, FakeService, installPage, reply, replyText, settle, view } from "./support/page.js";
+
+installPage({ insideShell: true });
+const { setAuthToken } = await import("../../web/src/api.js");
+const { insideShell, setBridgeModuleLoader } = await import("../../web/src/native.js");
+const { AppState, state } = await import("../../web/src/state.js");
+const flows = await import("../../web/src/flows.js");
+
+const service = new FakeService();
+const bridge = new FakeBridge();
+setBridgeModuleLoader(bridge.loader());
+
+const issued = { config: "[Interface]\nPrivateKey = k\n", address: "10.8.0.2/32", client: "wireguard", tunnelLive: false, note: "stand-in" };
+
+function signedIn() {
+  state.user = { email: "ada@example.com" };
+  setAuthToken("token-1");
+}
+
+beforeEach(() => {
+  Object.assign(state, new AppState());
+  setAuthToken(null);
+  service.reset();
+  bridge.reset();
+  document.getElementById("app").replaceChildren();
+  mock.timers.enable({ apis: ["setTimeout", "Date"], now: 0 });
+});
+
+afterEach(() => mock.timers.reset());
+
+test("the page knows it runs inside the shell", () => {
+  assert.equal(insideShell, true);
+});
+
+describe("startApp", () => {
+  test("a tunnel found running shows as connected once signed in; nothing is drawn before the answer", async () => {
+    const status = deferred();
+    bridge.on("vpn_status", () => status.promise);
+    const started = flows.startApp();
+    await settle();
+    assert.equal(view().root.childElementCount, 0);
+    assert.deepEqual(bridge.calls, [{ command: "vpn_status", args: { name: "veltaro" } }]);
+
+    status.resolve("connected");
+    await started;
+    assert.equal(state.status, "connected");
+    assert.ok(view().isSignIn);
+
+    service.on("POST", "/auth/login", reply({ token: "t", user: { email: "ada@example.com" } }));
+    service.on("GET", "/servers", reply({ servers: [] }));
+    document.getElementById("email").value = "ada@example.com";
+    document.getElementById("password").value = "secret-pw";
+    await flows.submitCredentials("login");
+    assert.equal(view().title, "Protected");
+  });
+
+  for (const answer of ["disconnected", "Connected", " connected", null, { status: "connected" }]) {
+    test(`the answer ${JSON.stringify(answer)} leaves the status disconnected`, async () => {
+      bridge.on("vpn_status", () => answer);
+      await flows.startApp();
+      assert.equal(state.status, "disconnected");
+      assert.ok(view().isSignIn);
+    });
+  }
+
+  test("a failed vpn_status draws the sign-in view and shows nothing", async () => {
+    bridge.on("vpn_status", () => {
+      throw "the service control tool failed";
+    });
+    await flows.startApp();
+    assert.equal(state.status, "disconnected");
+    assert.equal(state.error, null);
+    assert.ok(view().isSignIn);
+    assert.equal(view().error, "");
+  });
+});
+
+describe("connectTunnel", () => {
+  beforeEach(signedIn);
+
+  test("a connect that takes 300 ms stays connecting until 1200 ms after the service request", async () => {
+    const answer = deferred();
+    service.on("POST", "/vpn/connect", () => answer.promise);
+    const connectDone = deferred();
+    bridge.on("connect_vpn", () => connectDone.promise);
+
+    const connecting = flows.connectTunnel();
+    assert.equal(state.status, "connecting");
+    assert.equal(view().title, "Connecting…");
+    mock.timers.tick(100);
+    answer.resolve(reply(issued));
+    await settle();
+    mock.timers.tick(200);
+    connectDone.resolve(null);
+    await settle();
+    mock.timers.tick(899);
+    await settle();
+    assert.equal(state.status, "connecting");
+    assert.equal(view().title, "Connecting…");
+
+    mock.timers.tick(1);
+    await connecting;
+    assert.equal(state.status, "connected");
+    assert.equal(view().title, "Protected");
+  });
+
+  test("a connect that takes 2 s turns connected as soon as the command has finished", async () => {
+    service.on("POST", "/vpn/connect", reply(issued));
+    const connectDone = deferred();
+    bridge.on("connect_vpn", () => connectDone.promise);
+    const connecting = flows.connectTunnel();
+    await settle();
+    mock.timers.tick(2000);
+    connectDone.resolve(null);
+    await settle();
+    assert.equal(state.status, "connected");
+    await connecting;
+    assert.equal(view().title, "Protected");
+  });
+
+  test("the service request carries the chosen server and the stealth setting; connect_vpn gets the issued config", async () => {
+    state.selectedServerId = "nl-2";
+    state.settings.stealth = true;
+    service.on("POST", "/vpn/connect", reply(issued));
+    bridge.on("connect_vpn", () => null);
+    const connecting = flows.connectTunnel();
+    await settle();
+    mock.timers.tick(1200);
+    await connecting;
+    assert.equal(service.requestsTo("/vpn/connect")[0].body, '{"serverId":"nl-2","stealth":true}');
+    assert.equal(service.requestsTo("/vpn/connect")[0].headers.Authorization, "Bearer token-1");
+    assert.deepEqual(bridge.calls, [{ command: "connect_vpn", args: { config: issued.config, name: "veltaro" } }]);
+    assert.deepEqual(Object.keys(bridge.calls[0].args), ["config", "name"]);
+    assert.deepEqual(state.lastConfig, issued);
+  });
+
+  test("a failed service request shows at once, keeps the old lastConfig and calls no command", async () => {
+    const earlier = { ...issued, address: "10.8.0.9/32" };
+    state.lastConfig = earlier;
+    state.error = "an old message";
+    service.on("POST", "/vpn/connect", async () => {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return reply({ error: "No capacity <here>" }, 503);
+    });
+    const connecting = flows.connectTunnel();
+    assert.equal(state.error, null);
+    mock.timers.tick(100);
+    await settle();
+    assert.equal(state.status, "error");
+    await connecting;
+    assert.equal(view().title, "Error");
+    assert.equal(view().error, "No capacity <here>");
+    assert.equal(state.lastConfig, earlier);
+    assert.deepEqual(bridge.calls, []);
+  });
+
+  test("a failing connect_vpn shows its text and keeps the new lastConfig", async () => {
+    service.on("POST", "/vpn/connect", reply(issued));
+    bridge.on("connect_vpn", () => Promise.reject("wireguard.exe failed: exit status 1"));
+    await flows.connectTunnel();
+    assert.equal(state.status, "error");
+    assert.equal(view().error, "wireguard.exe failed: exit status 1");
+    assert.deepEqual(state.lastConfig, issued);
+    assert.equal(document.getElementById("toggleBtn").textContent, "Connect");
+    assert.ok(document.getElementById("toggleBtn").classList.contains("primary"));
+  });
+});
+
+describe("disconnectTunnel", () => {
+  beforeEach(() => {
+    signedIn();
+    state.status = "connected";
+    state.lastConfig = issued;
+  });
+
+  test("removes the tunnel, then tells the service", async () => {
+    const order = [];
+    bridge.on("disconnect_vpn", () => order.push("disconnect_vpn") && null);
+    service.on("POST", "/vpn/disconnect", () => order.push("/vpn/disconnect") && reply({}));
+    await flows.disconnectTunnel();
+    assert.deepEqual(order, ["disconnect_vpn", "/vpn/disconnect"]);
+    assert.deepEqual(bridge.calls[0].args, { name: "veltaro" });
+    assert.equal(state.status, "disconnected");
+    assert.equal(state.lastConfig, issued);
+    assert.equal(view().title, "Not connected");
+  });
+
+  test("a failing disconnect_vpn shows its text, skips /vpn/disconnect and still disconnects", async () => {
+    bridge.on("disconnect_vpn", () => Promise.reject("the tunnel service could not be removed"));
+    service.on("POST", "/vpn/disconnect", reply({}));
+    await flows.disconnectTunnel();
+    assert.equal(state.status, "disconnected");
+    assert.equal(view().error, "the tunnel service could not be removed");
+    assert.deepEqual(service.requestsTo("/vpn/disconnect"), []);
+  });
+
+  test("a failing /vpn/disconnect shows nothing and keeps an earlier message", async () => {
+    state.error = "earlier message";
+    bridge.on("disconnect_vpn", () => null);
+    service.on("POST", "/vpn/disconnect", replyText("", 500));
+    await flows.disconnectTunnel();
+    assert.equal(state.status, "disconnected");
+    assert.equal(view().error, "earlier message");
+  });
+
+  test("toggleConnection disconnects when connected and connects otherwise", async () => {
+    bridge.on("disconnect_vpn", () => null);
+    service.on("POST", "/vpn/disconnect", reply({}));
+    await flows.toggleConnection();
+    assert.deepEqual(bridge.commands(), ["disconnect_vpn"]);
+
+    state.status = "error";
+    service.on("POST", "/vpn/connect", replyText("", 500));
+    await flows.toggleConnection();
+    assert.equal(service.requestsTo("/vpn/connect").length, 1);
+  });
+});
+
+describe("sign-in and sign-out", () => {
+  beforeEach(() => {
+    service.on("POST", "/auth/login", reply({ token: "tok-A", user: { email: "ada@example.com" } }));
+    service.on("POST", "/auth/register", reply({ token: "tok-B", user: { email: "new@example.com" } }));
+    service.on("GET", "/servers", reply({ servers: [{ id: "de-1", flag: "DE", city: "Berlin", country: "Germany", load: 0.2, tier: "free" }] }));
+    state.error = "stale";
+    flows.signOut();
+  });
+
+  function typeCredentials(email, password) {
+    document.getElementById("email").value = email;
+    document.getElementById("password").value = password;
+  }
+
+  for (const [mode, path, email] of [["login", "/auth/login", "ada@example.com"], ["register", "/auth/register", "new@example.com"]]) {
+    test(`${mode} trims the e-mail, keeps the password as typed, loads the servers with the new token`, async () => {
+      typeCredentials("  ada@example.com \t", "  pass word ");
+      await flows.submitCredentials(mode);
+      assert.equal(service.requests[0].path, path);
+      assert.deepEqual(JSON.parse(service.requests[0].body), { email: "ada@example.com", password: "  pass word " });
+      assert.equal(service.requests[1].path, "/servers");
+      assert.equal(service.requests[1].headers.Authorization, mode === "login" ? "Bearer tok-A" : "Bearer tok-B");
+      assert.ok(view().isDashboard);
+      assert.equal(view().text(".who").startsWith(email), true);
+      assert.equal(state.error, null);
+      assert.equal(state.servers.length, 1);
+    });
+  }
+
+  test("a refused sign-in draws the sign-in view anew with the message and empty fields", async () => {
+    service.on("POST", "/auth/login", reply({ error: "Invalid credentials" }, 401));
+    typeCredentials("ada@example.com", "wrong-password");
+    await flows.submitCredentials("login");
+    assert.equal(state.user, null);
+    assert.ok(view().isSignIn);
+    assert.equal(view().error, "Invalid credentials");
+    assert.equal(document.getElementById("email").value, "");
+    assert.equal(document.getElementById("password").value, "");
+    assert.ok(document.getElementById("orgWrap").classList.contains("hidden"));
+    assert.equal(service.requests.length, 1);
+  });
+
+  test("a failed server list still signs in and shows the message on the dashboard", async () => {
+    service.on("GET", "/servers", replyText("", 503));
+    typeCredentials("ada@example.com", "secret-pw");
+    await flows.submitCredentials("login");
+    assert.ok(view().isDashboard);
+    assert.equal(view().error, "Request failed (503)");
+    assert.deepEqual(state.servers, []);
+    assert.equal(document.querySelectorAll("#serverSel option").length, 1);
+  });
+
+  test("sign-out while connected leaves the tunnel running; after signing in again the status is disconnected", async () => {
+    typeCredentials("ada@example.com", "secret-pw");
+    await flows.submitCredentials("login");
+    service.on("POST", "/vpn/connect", reply(issued));
+    bridge.on("connect_vpn", () => null);
+    const connecting = flows.connectTunnel();
+    await settle();
+    mock.timers.tick(1200);
+    await connecting;
+    assert.equal(state.status, "connected");
+    const requestsBefore = service.requests.length;
+
+    flows.signOut();
+    assert.ok(view().isSignIn);
+    assert.equal(state.lastConfig, null);
+    assert.deepEqual(bridge.commands(), ["connect_vpn"]);
+    assert.equal(service.requests.length, requestsBefore);
+
+    await flows.loadServers();
+    assert.equal(service.requests.at(-1).headers.Authorization, undefined);
+
+    typeCredentials("ada@example.com", "secret-pw");
+    await flows.submitCredentials("login");
+    assert.equal(state.status, "disconnected");
+    assert.equal(view().title, "Not connected");
+  });
+
+  test("sign-out after a failure keeps the message in the sign-in view until the next submission ends", async () => {
+    signedIn();
+    state.status = "connecting";
+    service.on("POST", "/vpn/connect", reply({ error: "Server offline" }, 502));
+    await flows.connectTunnel();
+    flows.signOut();
+    assert.equal(view().error, "Server offline");
+
+    const answer = deferred();
+    service.on("POST", "/auth/login", () => answer.promise);
+    typeCredentials("ada@example.com", "secret-pw");
+    const submitting = flows.submitCredentials("login");
+    assert.equal(view().error, "Server offline");
+    answer.resolve(reply({ error: "Invalid credentials" }, 401));
+    await submitting;
+    assert.equal(view().error, "Invalid credentials");
+  });
+});
