@@ -1,21 +1,56 @@
-// Interim: serves nothing until the asset store is built.
 #include "assets/asset_store.hpp"
+
+#include "assets/brotli_decode.hpp"
 
 namespace veltaro {
 namespace {
 
-class EmptyAssets final : public shell::AssetProvider {
-public:
+class StoredAssets final : public shell::AssetProvider {
+  public:
+    explicit StoredAssets(AssetStore store) : store_(store) {}
+
     void prepare_assets() override {}
-    std::optional<shell::AssetBytes> get_asset(std::string_view) const override { return {}; }
-    std::vector<shell::StoredAsset> list_assets() const override { return {}; }
-    std::vector<shell::CspHash> script_hashes(std::string_view) const override { return {}; }
+
+    std::optional<shell::AssetBytes> get_asset(std::string_view path) const override {
+        if (store_.assets == nullptr) {
+            return std::nullopt;
+        }
+        const AssetEntry* entry = find_entry(*store_.assets, path);
+        if (entry == nullptr) {
+            return std::nullopt;
+        }
+        return decode_brotli(entry->stored);
+    }
+
+    std::vector<shell::StoredAsset> list_assets() const override {
+        std::vector<shell::StoredAsset> listed;
+        if (store_.assets != nullptr) {
+            listed.reserve(store_.assets->entries.size());
+            for (const AssetEntry& entry : store_.assets->entries) {
+                listed.emplace_back(entry.path, entry.stored);
+            }
+        }
+        return listed;
+    }
+
+    std::vector<shell::CspHash> script_hashes(std::string_view page_path) const override {
+        std::vector<shell::CspHash> hashes(store_.scriptHashes.begin(), store_.scriptHashes.end());
+        if (store_.pageHashes != nullptr) {
+            if (const PageHashesEntry* page = find_entry(*store_.pageHashes, page_path)) {
+                hashes.insert(hashes.end(), page->hashes.begin(), page->hashes.end());
+            }
+        }
+        return hashes;
+    }
+
+  private:
+    AssetStore store_;
 };
 
 }  // namespace
 
-std::unique_ptr<shell::AssetProvider> make_asset_provider(AssetStore) {
-    return std::make_unique<EmptyAssets>();
+std::unique_ptr<shell::AssetProvider> make_asset_provider(AssetStore store) {
+    return std::make_unique<StoredAssets>(store);
 }
 
 }  // namespace veltaro

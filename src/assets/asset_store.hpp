@@ -1,22 +1,13 @@
 #pragma once
 // The embedded page files: Brotli streams in perfect-hash tables, with the scripts' policy hashes.
-#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
-#include <utility>
 
+#include "assets/perfect_hash.hpp"
 #include "shell/assets.hpp"
 
 namespace veltaro {
-
-// A table built when the program is built: key, displacement pairs, entries.
-template <class Entry>
-struct PerfectHashTable {
-    std::uint64_t key = 0;
-    std::span<const std::pair<std::uint32_t, std::uint32_t>> displacements;
-    std::span<const Entry> entries;
-};
 
 struct AssetEntry {
     std::string_view path;
@@ -39,9 +30,9 @@ struct AssetStore {
 };
 
 // The page files of this build (generated at build time).
-AssetStore embedded_asset_store();
+[[nodiscard]] AssetStore embedded_asset_store();
 
 // The store behind the shell's asset-provider interface.
-std::unique_ptr<shell::AssetProvider> make_asset_provider(AssetStore store);
+[[nodiscard]] std::unique_ptr<shell::AssetProvider> make_asset_provider(AssetStore store);
 
 }  // namespace veltaro

@@ -1,0 +1,274 @@
+#include "shell/asset_protocol.hpp"
+
+#include <optional>
+
+#include <gio/gio.h>
+
+namespace shell {
+namespace {
+
+constexpr std::string_view kPageFile = "index.html";
+constexpr std::string_view kNotFoundPrefix = "asset not found: ";
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// "%XX" becomes its byte; a "%" without two hex digits stays as it is.
+std::string percent_decode(std::string_view text) {
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int high = hex_value(text[i + 1]);
+            const int low = hex_value(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                decoded += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        decoded += text[i];
+    }
+    return decoded;
+}
+
+// The request target as a path without its leading "/": "index.html" for the root.
+std::string requested_path(std::string_view target) {
+    target = target.substr(0, target.find_first_of("?#"));
+    if (!target.empty() && target.back() == '/') {
+        target.remove_suffix(1);
+    }
+    std::string path = percent_decode(target);
+    if (!path.empty() && path.front() == '/') {
+        path.erase(0, 1);
+    }
+    return path.empty() ? std::string(kPageFile) : path;
+}
+
+struct FoundAsset {
+    std::string key;
+    AssetBytes bytes;
+};
+
+// The path, the path as a page, the path as a folder with a page, and at last the page itself.
+std::optional<FoundAsset> find_asset(const AssetProvider& assets, const std::string& path) {
+    const std::string key = "/" + path;
+    for (std::string candidate :
+         {key, key + ".html", key + "/" + std::string(kPageFile), "/" + std::string(kPageFile)}) {
+        if (auto bytes = assets.get_asset(candidate)) {
+            return FoundAsset{std::move(candidate), std::move(*bytes)};
+        }
+    }
+    return std::nullopt;
+}
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string_view extension_of(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+        return {};
+    }
+    return path.substr(dot + 1);
+}
+
+// A type that the content alone shows. Text heuristics do not count: they take a style sheet
+// that opens with a comment for C source, and the extension knows better for text.
+std::optional<std::string> type_from_content(const AssetBytes& bytes) {
+    if (bytes.empty()) {
+        return std::nullopt;
+    }
+    gboolean uncertain = FALSE;
+    gchar* guessed = g_content_type_guess(nullptr, bytes.data(), bytes.size(), &uncertain);
+    std::optional<std::string> type;
+    if (!uncertain && !g_content_type_is_unknown(guessed) &&
+        !g_content_type_is_a(guessed, "text/plain")) {
+        if (gchar* mime = g_content_type_get_mime_type(guessed)) {
+            type = mime;
+            g_free(mime);
+        }
+    }
+    g_free(guessed);
+    return type;
+}
+
+std::string type_from_extension(std::string_view path) {
+    const std::string_view extension = extension_of(path);
+    if (extension == "js") {
+        return "text/javascript";
+    }
+    if (extension == "css") {
+        return "text/css";
+    }
+    if (extension == "html") {
+        return "text/html";
+    }
+    return "application/octet-stream";
+}
+
+std::string content_type(const FoundAsset& asset) {
+    if (!ends_with(asset.key, ".svg")) {
+        if (auto sniffed = type_from_content(asset.bytes)) {
+            return *sniffed;
+        }
+    }
+    return type_from_extension(asset.key);
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+struct Directive {
+    std::string name;
+    std::vector<std::string> sources;
+};
+
+std::vector<Directive> parse_policy(std::string_view policy) {
+    std::vector<Directive> directives;
+    while (!policy.empty()) {
+        const std::size_t end = policy.find(';');
+        std::string_view part = trimmed(policy.substr(0, end));
+        policy = end == std::string_view::npos ? std::string_view{} : policy.substr(end + 1);
+        if (part.empty()) {
+            continue;
+        }
+        Directive directive;
+        while (!part.empty()) {
+            const std::size_t space = part.find_first_of(" \t\r\n");
+            const std::string_view word = part.substr(0, space);
+            if (directive.name.empty()) {
+                directive.name = word;
+            } else {
+                directive.sources.emplace_back(word);
+            }
+            part =
+                space == std::string_view::npos ? std::string_view{} : trimmed(part.substr(space));
+        }
+        directives.push_back(std::move(directive));
+    }
+    return directives;
+}
+
+bool contains(const std::vector<std::string>& list, std::string_view item) {
+    for (const std::string& entry : list) {
+        if (entry == item) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Adds the sources to the directive, which must allow the page's own origin first.
+void add_sources(std::vector<Directive>& directives, std::string_view name,
+                 const std::vector<std::string_view>& sources) {
+    if (sources.empty()) {
+        return;
+    }
+    Directive* directive = nullptr;
+    for (Directive& candidate : directives) {
+        if (candidate.name == name) {
+            directive = &candidate;
+            break;
+        }
+    }
+    if (directive == nullptr) {
+        directive = &directives.emplace_back(Directive{std::string(name), {}});
+    }
+    if (!contains(directive->sources, "'self'")) {
+        directive->sources.insert(directive->sources.begin(), "'self'");
+    }
+    for (const std::string_view source : sources) {
+        if (!contains(directive->sources, source)) {
+            directive->sources.emplace_back(source);
+        }
+    }
+}
+
+std::string policy_text(const std::vector<Directive>& directives) {
+    std::string text;
+    for (const Directive& directive : directives) {
+        if (!text.empty()) {
+            text += "; ";
+        }
+        text += directive.name;
+        for (const std::string& source : directive.sources) {
+            text += " " + source;
+        }
+    }
+    return text;
+}
+
+std::string page_policy(std::string_view configured, const std::vector<CspHash>& hashes) {
+    std::vector<std::string_view> script_sources;
+    std::vector<std::string_view> style_sources;
+    for (const CspHash& hash : hashes) {
+        (hash.kind == CspHashKind::Script ? script_sources : style_sources).push_back(hash.source);
+    }
+    std::vector<Directive> directives = parse_policy(configured);
+    add_sources(directives, "script-src", script_sources);
+    add_sources(directives, "style-src", style_sources);
+    return policy_text(directives);
+}
+
+void add_configured_headers(AssetAnswer& answer, const SecuritySettings& security) {
+    if (security.responseHeaders) {
+        for (const auto& [name, value] : *security.responseHeaders) {
+            answer.headers.emplace_back(name, value);
+        }
+    }
+}
+
+}  // namespace
+
+std::string asset_origin() {
+    return std::string(kAssetScheme) + "://" + std::string(kAssetHost);
+}
+
+AssetAnswer answer_asset_request(const AssetProvider& assets, const SecuritySettings& security,
+                                 std::string_view target, std::string_view page_origin) {
+    AssetAnswer answer;
+    answer.headers.emplace_back("Access-Control-Allow-Origin", page_origin);
+
+    const std::string path = requested_path(target);
+    std::optional<FoundAsset> found = find_asset(assets, path);
+    if (!found) {
+        answer.status = 500;
+        answer.headers.emplace_back("Content-Type", "text/plain");
+        const std::string text = std::string(kNotFoundPrefix) + path;
+        answer.body.assign(text.begin(), text.end());
+        add_configured_headers(answer, security);
+        return answer;
+    }
+
+    const std::string type = content_type(*found);
+    answer.headers.emplace_back("Content-Type", type);
+    if (type == "text/html" && security.contentSecurityPolicy) {
+        answer.headers.emplace_back(
+            "Content-Security-Policy",
+            page_policy(*security.contentSecurityPolicy, assets.script_hashes(found->key)));
+    }
+    add_configured_headers(answer, security);
+    answer.body = std::move(found->bytes);
+    return answer;
+}
+
+}  // namespace shell
