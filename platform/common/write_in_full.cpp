@@ -1,0 +1,21 @@
+#include "platform/write_in_full.hpp"
+
+#include <string>
+
+#include "platform/error_texts.hpp"
+
+namespace platform {
+
+Result<void> write_in_full(std::string_view bytes, const WriteStep& write_some) {
+    while (!bytes.empty()) {
+        auto written = write_some(bytes);
+        if (!written)
+            return fail(written.error());
+        if (written.value() == 0)
+            return fail(std::string(error_texts::write_took_no_bytes));
+        bytes.remove_prefix(written.value() < bytes.size() ? written.value() : bytes.size());
+    }
+    return {};
+}
+
+}  // namespace platform

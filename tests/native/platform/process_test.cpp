@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "platform/process.hpp"
+#include "scratch.hpp"
+
+namespace {
+
+using Kind = platform::ExitStatus::Kind;
+
+// Each test finds its tools in a folder of its own, and only there.
+class Process : public testing::Test {
+  protected:
+    void tool(const std::string& name, const std::string& body) {
+        scratch::write_script(temp_ / name, body);
+    }
+    std::string recorded() { return scratch::read_file(temp_ / "args").value_or("<none>"); }
+
+    scratch::TempFolder temp_;
+    scratch::ScopedEnv path_{"PATH", temp_.path().string()};
+    scratch::ScopedEnv shell_path_{"VELTARO_TEST_SCRATCH", temp_.path().string()};
+};
+
+// Writes its own name and each argument, each ended by a line break.
+const char record_arguments[] =
+    R"(for a in "$0" "$@"; do /usr/bin/printf '%s\n' "$a"; done > "$VELTARO_TEST_SCRATCH/args")";
+
+TEST_F(Process, PassesEachArgumentUnchanged) {
+    tool("probe", record_arguments);
+    auto status =
+        platform::run_program("probe", {"", "a b", "\"q\"", "back\\slash\\", "*", "$HOME"});
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_TRUE(status.value().success());
+    EXPECT_EQ(recorded(), temp_ / "probe" + "\n\na b\n\"q\"\nback\\slash\\\n*\n$HOME\n");
+}
+
+TEST_F(Process, ReportsTheExitCode) {
+    tool("probe", "exit 42");
+    auto status = platform::run_program("probe", {});
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_EQ(status.value().kind, Kind::exited);
+    EXPECT_EQ(status.value().code, 42u);
+}
+
+TEST_F(Process, ReportsAKillingSignal) {
+    tool("probe", "kill -KILL $$");
+    auto status = platform::run_program("probe", {});
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_EQ(status.value().kind, Kind::killed_by_signal);
+    EXPECT_EQ(status.value().code, 9u);
+    EXPECT_FALSE(status.value().success());
+}
+
+TEST_F(Process, InheritsTheEnvironment) {
+    scratch::ScopedEnv marker("VELTARO_TEST_MARKER", "inherited value");
+    tool("probe", R"(/usr/bin/printf '%s' "$VELTARO_TEST_MARKER" > "$VELTARO_TEST_SCRATCH/args")");
+    ASSERT_TRUE(platform::run_program("probe", {}).ok());
+    EXPECT_EQ(recorded(), "inherited value");
+}
+
+struct StartFailure {
+    const char* label;
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* expected;
+};
+
+class StartFailures : public Process, public testing::WithParamInterface<StartFailure> {};
+
+TEST_P(StartFailures, EndBeforeAnythingRuns) {
+    tool("probe", record_arguments);
+    scratch::write_file(temp_ / "plain-file", "not a program");
+    const auto& c = GetParam();
+    auto status = platform::run_program(c.name, c.arguments);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), c.expected);
+    auto captured = platform::run_program_captured(c.name, c.arguments);
+    ASSERT_FALSE(captured.ok());
+    EXPECT_EQ(captured.error(), c.expected);
+    EXPECT_EQ(recorded(), "<none>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartFailures,
+    testing::Values(StartFailure{"missing", "no-such-tool", {"x"}, "program not found"},
+                    StartFailure{"nul_in_argument",
+                                 "probe",
+                                 {"ok", std::string("a\0b", 3)},
+                                 "nul byte found in provided data"},
+                    StartFailure{
+                        "not_executable", "plain-file", {}, "Permission denied (os error 13)"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Process, NulInTheNameIsRefusedBeforeLookup) {
+    auto status = platform::run_program(std::string_view("probe\0", 6), {});
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), "nul byte found in provided data");
+}
+
+TEST_F(Process, CapturesBothOutputsApartWithInputFromTheNullDevice) {
+    tool("probe", "/usr/bin/printf 'out:'; /usr/bin/cat; /usr/bin/printf 'err' >&2; exit 3");
+    auto run = platform::run_program_captured("probe", {});
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run.value().standardOutput, "out:");
+    EXPECT_EQ(run.value().standardError, "err");
+    EXPECT_EQ(run.value().status.code, 3u);
+}
+
+TEST_F(Process, ReadsLargeOutputsOnBothStreamsWithoutStalling) {
+    // More than a pipe holds on each stream, error output first: a reader that drained one
+    // stream before the other would wait forever.
+    tool("probe",
+         "/usr/bin/head -c 1000000 /dev/zero | /usr/bin/tr '\\0' e >&2; "
+         "/usr/bin/head -c 700000 /dev/zero | /usr/bin/tr '\\0' o");
+    auto run = platform::run_program_captured("probe", {});
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run.value().standardError, std::string(1000000, 'e'));
+    EXPECT_EQ(run.value().standardOutput, std::string(700000, 'o'));
+    EXPECT_TRUE(run.value().status.success());
+}
+
+TEST_F(Process, KeepsBinaryOutputAsItCame) {
+    tool("probe", R"(/usr/bin/printf 'a\000b\377RUNNING')");
+    auto run = platform::run_program_captured("probe", {});
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run.value().standardOutput, std::string("a\0b\xffRUNNING", 11));
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "platform/program_lookup.hpp"
+#include "scratch.hpp"
+
+namespace {
+
+class ProgramLookup : public testing::Test {
+  protected:
+    std::string make_tool(const std::string& folder) {
+        scratch::fs::create_directories(temp_ / folder);
+        std::string path = temp_ / (folder + "/probe-tool");
+        scratch::write_script(path, "exit 0");
+        return path;
+    }
+
+    scratch::TempFolder temp_;
+};
+
+TEST_F(ProgramLookup, FirstPathEntryHoldingTheFileWins) {
+    make_tool("second");
+    std::string third = make_tool("third");
+    scratch::fs::create_directories(temp_ / "first");
+    scratch::ScopedEnv path("PATH",
+                            temp_ / "first" + ":" + temp_ / "third" + ":" + temp_ / "second");
+    auto found = platform::find_program("probe-tool");
+    ASSERT_TRUE(found.ok()) << found.error();
+    EXPECT_EQ(found.value(), third);
+}
+
+TEST_F(ProgramLookup, NeverSearchesTheCurrentFolder) {
+    make_tool("here");
+    scratch::ScopedCurrentFolder here(temp_.path() / "here");
+    // Empty and relative entries would both mean the current folder.
+    for (const char* entry : {"", ":", ".", "./", "here", "::.:"}) {
+        scratch::ScopedEnv path("PATH", entry);
+        auto found = platform::find_program("probe-tool");
+        ASSERT_FALSE(found.ok()) << "PATH=" << entry << " found " << found.value();
+        EXPECT_EQ(found.error(), "program not found");
+    }
+}
+
+TEST_F(ProgramLookup, SkipsEmptyEntriesAndFindsLaterOnes) {
+    std::string tool = make_tool("bin");
+    scratch::ScopedEnv path("PATH", "::" + temp_ / "bin" + ":");
+    auto found = platform::find_program("probe-tool");
+    ASSERT_TRUE(found.ok()) << found.error();
+    EXPECT_EQ(found.value(), tool);
+}
+
+TEST_F(ProgramLookup, AFolderOfThatNameIsNoProgram) {
+    scratch::fs::create_directories(temp_ / "a/probe-tool");
+    std::string tool = make_tool("b");
+    scratch::ScopedEnv path("PATH", temp_ / "a" + ":" + temp_ / "b");
+    auto found = platform::find_program("probe-tool");
+    ASSERT_TRUE(found.ok()) << found.error();
+    EXPECT_EQ(found.value(), tool);
+}
+
+TEST_F(ProgramLookup, NoPathAtAllFindsNothing) {
+    scratch::ScopedEnv path("PATH", std::nullopt);
+    auto found = platform::find_program("sh");
+    ASSERT_FALSE(found.ok());
+    EXPECT_EQ(found.error(), "program not found");
+}
+
+TEST_F(ProgramLookup, TheExecutablesOwnFolderComesBeforePath) {
+    auto own_folder = scratch::fs::read_symlink("/proc/self/exe").parent_path();
+    const std::string name = "veltaro-lookup-probe-" + std::to_string(getpid());
+    const auto own_copy = own_folder / name;
+    scratch::write_script(own_copy, "exit 0");
+    scratch::fs::create_directories(temp_ / "bin");
+    scratch::write_script(temp_ / ("bin/" + name), "exit 0");
+    scratch::ScopedEnv path("PATH", temp_ / "bin");
+    auto found = platform::find_program(name);
+    std::error_code ignored;
+    scratch::fs::remove(own_copy, ignored);
+    ASSERT_TRUE(found.ok()) << found.error();
+    EXPECT_EQ(found.value(), own_copy.string());
+}
+
+}  // namespace
