@@ -191,3 +191,22 @@ export function view() {
     reply: text(".voice-reply"),
   };
 }
+
+// Counts the redraws of the root element from now on: each render replaces
+// its whole content at once.
+export function watchRenders() {
+  let seen = 0;
+  const observer = new window.MutationObserver((records) => {
+    seen += records.length;
+  });
+  observer.observe(document.getElementById("app"), { childList: true });
+  return {
+    count() {
+      seen += observer.takeRecords().length;
+      return seen;
+    },
+    stop() {
+      observer.disconnect();
+    },
+  };
+}
