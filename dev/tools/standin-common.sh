@@ -1,0 +1,50 @@
+# Shared by the stand-in tools: where they keep their records, and how a call is recorded.
+# Sourced, not run.
+
+# The stand-ins use the system's tools whatever PATH the caller gave them.
+PATH=/usr/local/bin:/usr/bin:/bin
+export PATH
+
+standin_dir=${VELTARO_STANDIN_DIR:-${TMPDIR:-/tmp}/veltaro-standin}
+mkdir -p "$standin_dir" || exit 3
+
+# Appends one line to calls.log: the tool's name and each argument, separated by tabs, with
+# backslash, tab and line break inside an argument written as \\, \t and \n.
+standin_record() {
+    awk '
+        function escaped(text,    out, i, c) {
+            out = ""
+            for (i = 1; i <= length(text); i++) {
+                c = substr(text, i, 1)
+                if (c == "\\") c = "\\\\"
+                else if (c == "\t") c = "\\t"
+                else if (c == "\n") c = "\\n"
+                out = out c
+            }
+            return out
+        }
+        BEGIN {
+            line = ""
+            for (i = 1; i < ARGC; i++) line = line (i > 1 ? "\t" : "") escaped(ARGV[i])
+            print line
+        }' "$@" >>"$standin_dir/calls.log"
+}
+
+# The exit code asked for by the file $1 in the records folder, else by the value $2; empty
+# when neither asks for one.
+standin_exit_code() {
+    code=""
+    if [ -f "$standin_dir/$1" ]; then
+        code=$(tr -d ' \t\r\n' <"$standin_dir/$1")
+    elif [ -n "${2:-}" ]; then
+        code=$2
+    fi
+    case $code in
+        '' | *[!0-9]*) echo "" ;;
+        *) echo "$code" ;;
+    esac
+}
+
+standin_is_installed() {
+    [ -f "$standin_dir/installed" ] && grep -qxF -- "$1" "$standin_dir/installed"
+}
