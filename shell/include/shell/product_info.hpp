@@ -14,12 +14,12 @@ struct SemanticVersion {
     std::string preRelease;
     std::string build;
 
-    std::string to_string() const;
+    [[nodiscard]] std::string to_string() const;
     bool operator==(const SemanticVersion&) const = default;
 };
 
 // "MAJOR.MINOR.PATCH", then "-pre-release" and "+build", each optional.
-platform::Result<SemanticVersion> parse_semantic_version(std::string_view text);
+[[nodiscard]] platform::Result<SemanticVersion> parse_semantic_version(std::string_view text);
 
 struct ProductInfo {
     std::string displayName;
@@ -27,6 +27,8 @@ struct ProductInfo {
     std::string_view authors;
     std::string_view description;
     std::string_view packageName;
+
+    bool operator==(const ProductInfo&) const = default;
 };
 
 }  // namespace shell

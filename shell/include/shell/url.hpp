@@ -17,6 +17,6 @@ struct Url {
     bool operator==(const Url&) const = default;
 };
 
-platform::Result<Url> parse_url(const std::string& text);
+[[nodiscard]] platform::Result<Url> parse_url(const std::string& text);
 
 }  // namespace shell

@@ -12,7 +12,7 @@ namespace shell {
 enum class Theme { Light, Dark };
 
 // A theme text is lower-cased first; "dark" means dark, every other text light.
-Theme parse_theme(std::string_view text);
+[[nodiscard]] Theme parse_theme(std::string_view text);
 
 enum class TitleBarStyle { Visible, Transparent, Overlay };
 enum class ScrollBarStyle { Default, FluentOverlay };
@@ -108,10 +108,10 @@ struct WindowSettings {
 };
 
 // The 61 key names, in the schema's order.
-const std::vector<std::string_view>& window_settings_keys();
+[[nodiscard]] const std::vector<std::string_view>& window_settings_keys();
 
 // The names of the keys whose values differ between the two records, in the schema's order.
-std::vector<std::string_view> differing_window_settings_keys(const WindowSettings& a,
-                                                             const WindowSettings& b);
+[[nodiscard]] std::vector<std::string_view> differing_window_settings_keys(const WindowSettings& a,
+                                                                           const WindowSettings& b);
 
 }  // namespace shell

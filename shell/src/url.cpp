@@ -1,0 +1,97 @@
+#include "shell/url.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include <glib.h>
+
+namespace shell {
+namespace {
+
+struct SchemePort {
+    std::string_view scheme;
+    int port;
+};
+
+// Schemes that always name a host, with the port they use when none is written.
+constexpr SchemePort kHostSchemes[] = {
+    {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443}, {"ftp", 21},
+};
+
+const SchemePort* host_scheme(std::string_view scheme) {
+    for (const SchemePort& entry : kHostSchemes) {
+        if (entry.scheme == scheme) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+bool is_reg_name_char(char c) {
+    constexpr std::string_view kAllowed = "-._~!$&'()*+,;=%";
+    return std::isalnum(static_cast<unsigned char>(c)) || kAllowed.find(c) != kAllowed.npos;
+}
+
+// GLib has already checked bracketed IP literals, which arrive here without brackets.
+bool is_valid_host(std::string_view host) {
+    if (host.find(':') != host.npos) {
+        return true;
+    }
+    return std::all_of(host.begin(), host.end(), is_reg_name_char);
+}
+
+std::string lower_ascii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower;
+}
+
+std::string or_empty(const char* text) {
+    return text ? text : "";
+}
+
+}  // namespace
+
+platform::Result<Url> parse_url(const std::string& text) {
+    if (text.find('\0') != text.npos) {
+        return platform::fail("invalid URL: contains a NUL character");
+    }
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GUri) parsed = g_uri_parse(
+        text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
+        &error);
+    if (!parsed) {
+        return platform::fail("invalid URL: " + std::string(error->message));
+    }
+
+    Url url;
+    url.scheme = g_uri_get_scheme(parsed);
+    url.host = lower_ascii(or_empty(g_uri_get_host(parsed)));
+    url.path = g_uri_get_path(parsed);
+
+    const SchemePort* known = host_scheme(url.scheme);
+    if (known && url.host.empty()) {
+        return platform::fail("invalid URL: " + url.scheme + " needs a host");
+    }
+    if (!is_valid_host(url.host)) {
+        return platform::fail("invalid URL: bad host '" + url.host + "'");
+    }
+    // The normalised parse reports a scheme's default port even where none was written.
+    const int port = g_uri_get_port(parsed);
+    if (port >= 0 && !(known && known->port == port)) {
+        url.port = port;
+    }
+
+    const char* host = g_uri_get_host(parsed) ? url.host.c_str() : nullptr;
+    g_autofree gchar* joined =
+        g_uri_join(G_URI_FLAGS_ENCODED, url.scheme.c_str(), g_uri_get_userinfo(parsed), host,
+                   url.port.value_or(-1), url.path.c_str(), g_uri_get_query(parsed),
+                   g_uri_get_fragment(parsed));
+    url.text = joined;
+    return url;
+}
+
+}  // namespace shell

@@ -1,0 +1,124 @@
+#include "shell/window_settings.hpp"
+
+#include <iterator>
+
+#include <glib.h>
+
+namespace shell {
+namespace {
+
+using KeyEqual = bool (*)(const WindowSettings&, const WindowSettings&);
+
+template <auto Member>
+bool same(const WindowSettings& a, const WindowSettings& b) {
+    return a.*Member == b.*Member;
+}
+
+struct Key {
+    std::string_view name;
+    KeyEqual equal;
+};
+
+using W = WindowSettings;
+
+// The schema: every key with the member that holds it, in the schema's order.
+constexpr Key kKeys[] = {
+    {"label", same<&W::label>},
+    {"create", same<&W::create>},
+    {"url", same<&W::url>},
+    {"userAgent", same<&W::userAgent>},
+    {"dragDropEnabled", same<&W::dragDropEnabled>},
+    {"center", same<&W::center>},
+    {"x", same<&W::x>},
+    {"y", same<&W::y>},
+    {"width", same<&W::width>},
+    {"height", same<&W::height>},
+    {"minWidth", same<&W::minWidth>},
+    {"minHeight", same<&W::minHeight>},
+    {"maxWidth", same<&W::maxWidth>},
+    {"maxHeight", same<&W::maxHeight>},
+    {"preventOverflow", same<&W::preventOverflow>},
+    {"resizable", same<&W::resizable>},
+    {"maximizable", same<&W::maximizable>},
+    {"minimizable", same<&W::minimizable>},
+    {"closable", same<&W::closable>},
+    {"title", same<&W::title>},
+    {"fullscreen", same<&W::fullscreen>},
+    {"focus", same<&W::focus>},
+    {"focusable", same<&W::focusable>},
+    {"transparent", same<&W::transparent>},
+    {"maximized", same<&W::maximized>},
+    {"visible", same<&W::visible>},
+    {"decorations", same<&W::decorations>},
+    {"alwaysOnBottom", same<&W::alwaysOnBottom>},
+    {"alwaysOnTop", same<&W::alwaysOnTop>},
+    {"visibleOnAllWorkspaces", same<&W::visibleOnAllWorkspaces>},
+    {"contentProtected", same<&W::contentProtected>},
+    {"skipTaskbar", same<&W::skipTaskbar>},
+    {"windowClassname", same<&W::windowClassname>},
+    {"theme", same<&W::theme>},
+    {"titleBarStyle", same<&W::titleBarStyle>},
+    {"trafficLightPosition", same<&W::trafficLightPosition>},
+    {"hiddenTitle", same<&W::hiddenTitle>},
+    {"acceptFirstMouse", same<&W::acceptFirstMouse>},
+    {"tabbingIdentifier", same<&W::tabbingIdentifier>},
+    {"additionalBrowserArgs", same<&W::additionalBrowserArgs>},
+    {"shadow", same<&W::shadow>},
+    {"windowEffects", same<&W::windowEffects>},
+    {"incognito", same<&W::incognito>},
+    {"parent", same<&W::parent>},
+    {"proxyUrl", same<&W::proxyUrl>},
+    {"zoomHotkeysEnabled", same<&W::zoomHotkeysEnabled>},
+    {"browserExtensionsEnabled", same<&W::browserExtensionsEnabled>},
+    {"useHttpsScheme", same<&W::useHttpsScheme>},
+    {"devtools", same<&W::devtools>},
+    {"backgroundColor", same<&W::backgroundColor>},
+    {"backgroundThrottling", same<&W::backgroundThrottling>},
+    {"javascriptDisabled", same<&W::javascriptDisabled>},
+    {"allowLinkPreview", same<&W::allowLinkPreview>},
+    {"disableInputAccessoryView", same<&W::disableInputAccessoryView>},
+    {"dataDirectory", same<&W::dataDirectory>},
+    {"dataStoreIdentifier", same<&W::dataStoreIdentifier>},
+    {"scrollBarStyle", same<&W::scrollBarStyle>},
+    {"activityName", same<&W::activityName>},
+    {"createdByActivityName", same<&W::createdByActivityName>},
+    {"requestedBySceneIdentifier", same<&W::requestedBySceneIdentifier>},
+    {"generalAutofillEnabled", same<&W::generalAutofillEnabled>},
+};
+
+static_assert(std::size(kKeys) == 61, "the window schema has 61 keys");
+
+}  // namespace
+
+Theme parse_theme(std::string_view text) {
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return Theme::Light;
+    }
+    // Full Unicode lower-casing, so that every spelling that lower-cases to "dark" counts.
+    g_autofree gchar* lower = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
+    return std::string_view(lower) == "dark" ? Theme::Dark : Theme::Light;
+}
+
+const std::vector<std::string_view>& window_settings_keys() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        for (const Key& key : kKeys) {
+            all.push_back(key.name);
+        }
+        return all;
+    }();
+    return names;
+}
+
+std::vector<std::string_view> differing_window_settings_keys(const WindowSettings& a,
+                                                             const WindowSettings& b) {
+    std::vector<std::string_view> differing;
+    for (const Key& key : kKeys) {
+        if (!key.equal(a, b)) {
+            differing.push_back(key.name);
+        }
+    }
+    return differing;
+}
+
+}  // namespace shell

@@ -1,0 +1,146 @@
+#include "context/build_app_context.hpp"
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <brotli/encode.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "context/configuration.hpp"
+#include "context/default_window_icon.hpp"
+#include "context/permission_data.hpp"
+
+namespace {
+
+using testing::IsEmpty;
+
+const std::string kPage = "<!doctype html><title>Veltaro</title><p>page</p>";
+
+std::vector<std::uint8_t> brotli(const std::string& text) {
+    std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()));
+    std::size_t size = out.size();
+    const bool ok = BrotliEncoderCompress(
+        BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
+        reinterpret_cast<const std::uint8_t*>(text.data()), &size, out.data());
+    EXPECT_TRUE(ok);
+    out.resize(size);
+    return out;
+}
+
+// A one-entry table: every lookup lands on its only slot, whatever the hash.
+struct OnePageStore {
+    explicit OnePageStore(std::vector<std::uint8_t> bytes) : stored(std::move(bytes)) {
+        entries[0] = {"/index.html", stored};
+        table.displacements = displacements;
+        table.entries = entries;
+        pageTable.displacements = displacements;
+        pageTable.entries = pages;
+    }
+    OnePageStore(const OnePageStore&) = delete;
+    veltaro::AssetStore store() const { return {&table, {}, &pageTable}; }
+
+    std::vector<std::uint8_t> stored;
+    std::pair<std::uint32_t, std::uint32_t> displacements[1] = {{0, 0}};
+    veltaro::AssetEntry entries[1];
+    veltaro::AssetTable table;
+    veltaro::PageHashesEntry pages[1] = {{"/index.html", {}}};
+    veltaro::PageHashTable pageTable;
+};
+
+shell::AppContext build() {
+    return veltaro::build_app_context(veltaro::AssetStore{});
+}
+
+TEST(BuildAppContext, ConfigurationIsTheProgramsOwn) {
+    const auto context = build();
+    auto configuration = veltaro::build_configuration();
+    ASSERT_TRUE(configuration);
+    EXPECT_EQ(context.configuration, configuration.value());
+    EXPECT_EQ(context.configuration.identifier, "sundra.veltaro.app");
+}
+
+TEST(BuildAppContext, ProductInfo) {
+    const auto context = build();
+    const shell::ProductInfo& info = context.productInfo;
+    EXPECT_EQ(info.displayName, "Veltaro");
+    EXPECT_EQ(info.displayName, context.configuration.displayName);
+    EXPECT_EQ(info.version, (shell::SemanticVersion{1, 0, 0, "", ""}));
+    EXPECT_TRUE(info.version.preRelease.empty());
+    EXPECT_TRUE(info.version.build.empty());
+    EXPECT_EQ(info.version.to_string(), "1.0.0");
+    EXPECT_EQ(info.version.to_string(), context.configuration.version);
+    EXPECT_EQ(info.authors, "");
+    EXPECT_EQ(info.description, "Veltaro desktop client");
+    EXPECT_EQ(info.packageName, "veltaro-desktop");
+}
+
+TEST(BuildAppContext, DefaultWindowIconRefersToTheStaticPicture) {
+    const auto context = build();
+    ASSERT_TRUE(context.defaultWindowIcon);
+    const shell::Image& icon = *context.defaultWindowIcon;
+    EXPECT_EQ(icon.width, 64u);
+    EXPECT_EQ(icon.height, 64u);
+    EXPECT_EQ(icon.rgba.size(), 16384u);
+    EXPECT_EQ(icon.rgba.data(), veltaro::icon::kPixels.data());
+}
+
+TEST(BuildAppContext, OptionalPartsAreAbsent) {
+    const auto context = build();
+    EXPECT_FALSE(context.extraBytes);
+    EXPECT_FALSE(context.staticTexts);
+}
+
+TEST(BuildAppContext, PermissionsAreTheProgramsTable) {
+    const auto context = build();
+    EXPECT_FALSE(context.commandPermissions.grants.checkOwnCommands);
+    if constexpr (std::equality_comparable<shell::CommandPermissionTable>) {
+        EXPECT_TRUE(context.commandPermissions == veltaro::build_command_permissions());
+    }
+}
+
+TEST(BuildAppContext, AssetProviderServesTheStoreInPlace) {
+    const OnePageStore page(brotli(kPage));
+    const auto context = veltaro::build_app_context(page.store());
+    ASSERT_TRUE(context.assets);
+
+    const auto listed = context.assets->list_assets();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].first, "/index.html");
+    EXPECT_EQ(listed[0].second.data(), page.stored.data());
+
+    const auto decoded = context.assets->get_asset("/index.html");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(std::string(decoded->begin(), decoded->end()), kPage);
+}
+
+// The files are decoded when asked for, not while the context is built: a stream that
+// cannot be decoded does not stop the build.
+TEST(BuildAppContext, DecodesNothing) {
+    const OnePageStore broken(std::vector<std::uint8_t>{0xff, 0xff, 0xff, 0xff});
+    const auto context = veltaro::build_app_context(broken.store());
+    ASSERT_TRUE(context.assets);
+    EXPECT_FALSE(context.assets->get_asset("/index.html"));
+}
+
+TEST(ContextBuildFailure, CarriesTheErrorAndWhereItHappened) {
+    try {
+        [[maybe_unused]] const int value =
+            veltaro::required(platform::Result<int>(platform::fail("invalid URL: bad host")));
+        FAIL() << "no failure";
+    } catch (const veltaro::ContextBuildError& failure) {
+        const std::string text = failure.what();
+        EXPECT_THAT(text, testing::StartsWith("invalid URL: bad host at "));
+        EXPECT_THAT(text, testing::HasSubstr("build_app_context_test.cpp:"));
+    }
+}
+
+TEST(ContextBuildFailure, IsAStandardException) {
+    static_assert(std::derived_from<veltaro::ContextBuildError, std::exception>);
+    EXPECT_EQ(veltaro::required(platform::Result<int>(7)), 7);
+}
+
+}  // namespace
