@@ -6,7 +6,7 @@
 namespace veltaro {
 
 // The fixed record with which the shell starts; only the asset store comes from outside.
-// Throws ContextBuildError (a std::exception) should one of its fixed texts fail to parse.
+// Throws platform::FatalError should one of its fixed texts fail to parse.
 [[nodiscard]] shell::AppContext build_app_context(AssetStore assets);
 
 }  // namespace veltaro

@@ -127,19 +127,19 @@ TEST(BuildAppContext, DecodesNothing) {
 }
 
 TEST(ContextBuildFailure, CarriesTheErrorAndWhereItHappened) {
+    const unsigned line = __LINE__ + 3;
     try {
         [[maybe_unused]] const int value =
             veltaro::required(platform::Result<int>(platform::fail("invalid URL: bad host")));
         FAIL() << "no failure";
-    } catch (const veltaro::ContextBuildError& failure) {
-        const std::string text = failure.what();
-        EXPECT_THAT(text, testing::StartsWith("invalid URL: bad host at "));
-        EXPECT_THAT(text, testing::HasSubstr("build_app_context_test.cpp:"));
+    } catch (const platform::FatalError& failure) {
+        EXPECT_STREQ(failure.what(), "invalid URL: bad host");
+        EXPECT_THAT(failure.where().file_name(), testing::EndsWith("build_app_context_test.cpp"));
+        EXPECT_EQ(failure.where().line(), line);
     }
 }
 
-TEST(ContextBuildFailure, IsAStandardException) {
-    static_assert(std::derived_from<veltaro::ContextBuildError, std::exception>);
+TEST(ContextBuildFailure, PassesAValueOn) {
     EXPECT_EQ(veltaro::required(platform::Result<int>(7)), 7);
 }
 
