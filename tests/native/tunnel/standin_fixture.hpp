@@ -1,0 +1,101 @@
+#pragma once
+// A fixture whose APPDATA, PATH and stand-in records folder are the test's own; the tools on
+// PATH are the stand-ins of dev/tools.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../platform/scratch.hpp"
+
+namespace standin {
+
+using Call = std::vector<std::string>;
+
+inline std::string unescaped(const std::string& field) {
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 1 < field.size()) {
+            char next = field[++i];
+            text += next == 't' ? '\t' : next == 'n' ? '\n' : next;
+        } else {
+            text += field[i];
+        }
+    }
+    return text;
+}
+
+// calls.log: one call a line, the tool's name and its arguments separated by tabs.
+inline std::vector<Call> parse_calls(const std::string& log) {
+    std::vector<Call> calls;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        Call call;
+        std::size_t field_start = start;
+        while (true) {
+            std::size_t tab = log.find('\t', field_start);
+            if (tab == std::string::npos || tab > end)
+                tab = end;
+            call.push_back(unescaped(log.substr(field_start, tab - field_start)));
+            if (tab == end)
+                break;
+            field_start = tab + 1;
+        }
+        calls.push_back(std::move(call));
+        start = end + 1;
+    }
+    return calls;
+}
+
+class StandinTest : public testing::Test {
+  protected:
+    StandinTest() { scratch::fs::create_directories(app_data_); }
+
+    std::vector<Call> calls() const {
+        return parse_calls(scratch::read_file(records_ + "/calls.log").value_or(""));
+    }
+    std::string config_path(const std::string& name = "veltaro") const {
+        return app_data_ + "/Veltaro/" + name + ".conf";
+    }
+    void control(const std::string& file, const std::string& content) const {
+        scratch::fs::create_directories(records_);
+        scratch::write_file(records_ + "/" + file, content);
+    }
+    std::optional<std::string> recorded(const std::string& file) const {
+        return scratch::read_file(records_ + "/" + file);
+    }
+    // A folder with a tool of our own, put alone on PATH.
+    void use_own_tool(const std::string& name, const std::string& body) {
+        scratch::fs::create_directories(own_tools_);
+        scratch::write_script(own_tools_ + "/" + name, body);
+        use_path(own_tools_);
+    }
+    void use_empty_path() {
+        scratch::fs::create_directories(own_tools_);
+        use_path(own_tools_);
+    }
+    void use_path(const std::string& value) {
+        path_env_.reset();  // restores the original first
+        path_env_ = std::make_unique<scratch::ScopedEnv>("PATH", value);
+    }
+
+    scratch::TempFolder temp_;
+    const std::string app_data_ = temp_ / "Roaming";
+    const std::string records_ = temp_ / "records";
+    const std::string own_tools_ = temp_ / "own-tools";
+
+  private:
+    scratch::ScopedEnv app_data_env_{"APPDATA", app_data_};
+    scratch::ScopedEnv records_env_{"VELTARO_STANDIN_DIR", records_};
+    scratch::ScopedEnv install_env_{"VELTARO_STANDIN_INSTALL_EXIT", std::nullopt};
+    scratch::ScopedEnv uninstall_env_{"VELTARO_STANDIN_UNINSTALL_EXIT", std::nullopt};
+    std::unique_ptr<scratch::ScopedEnv> path_env_ =
+        std::make_unique<scratch::ScopedEnv>("PATH", VELTARO_STANDIN_TOOLS);
+};
+
+}  // namespace standin
