@@ -1,0 +1,40 @@
+#pragma once
+// Page addresses as the command gate sees them: a page's origin, and patterns over the
+// addresses of outside pages.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/result.hpp"
+
+namespace shell {
+
+// A pattern written "scheme://host[:port][path]":
+// - the scheme is compared exactly (in lower case);
+// - the host exactly (in lower case), or, written "*.example.com", every host below
+//   example.com (but not example.com itself); a lone "*" is every host;
+// - the port exactly; with none written, only the scheme's default port;
+// - the path by wildcard ("/app/*"); with none written, every path.
+// No user information, query or fragment may be written.
+struct UrlPattern {
+    std::string scheme;
+    std::string host;
+    std::optional<int> port;
+    std::optional<std::string> path;
+
+    bool operator==(const UrlPattern&) const = default;
+};
+
+[[nodiscard]] platform::Result<UrlPattern> parse_url_pattern(std::string_view text);
+
+// An address with user information, or one that does not parse, matches no pattern.
+[[nodiscard]] bool url_pattern_matches(const UrlPattern& pattern, std::string_view url);
+
+// "scheme://host[:port]" in lower case, the port only when it is not the scheme's default;
+// nothing for an address without a host ("about:blank", "data:…") or one that does not parse.
+[[nodiscard]] std::optional<std::string> url_origin(std::string_view url);
+
+// Whether the page at `page_url` is one the shell serves itself, from `asset_origin`.
+[[nodiscard]] bool is_local_page(std::string_view page_url, std::string_view asset_origin);
+
+}  // namespace shell

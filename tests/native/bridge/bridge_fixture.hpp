@@ -1,0 +1,52 @@
+#pragma once
+// A bridge with a recording handler and a recording script sink.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/command_bridge.hpp"
+
+namespace bridge_test {
+
+inline constexpr const char* kKey = "0123456789abcdeABCDE";
+inline constexpr const char* kOwnPage = "app://localhost/index.html";
+
+struct Answer {
+    std::uint64_t id = 0;
+    bool ok = false;
+    nlohmann::json value;  // or the Base64 text of a bytes answer
+    bool bytes = false;
+};
+
+// The answer that an evaluated script hands to the page's settle function.
+Answer decode_answer_script(const std::string& script);
+
+nlohmann::json call_message(std::uint64_t id, const std::string& command,
+                            nlohmann::json args = nlohmann::json::object(),
+                            const std::string& key = kKey);
+
+class BridgeFixture {
+  public:
+    explicit BridgeFixture(shell::CommandPermissionTable permissions = {});
+
+    // The handler's behaviour: answers each call with this, unless it declines.
+    std::function<bool(shell::CommandCall&)> behaviour;
+
+    void post(const std::string& text, const std::string& page = kOwnPage,
+              const std::string& window = "main");
+    void post(const nlohmann::json& message, const std::string& page = kOwnPage,
+              const std::string& window = "main") {
+        post(message.dump(), page, window);
+    }
+
+    // The one answer posted since the last call; fails the test when there is not exactly one.
+    Answer only_answer();
+
+    shell::CommandPermissionTable permissions;
+    std::vector<shell::CommandCall> calls;
+    std::vector<std::string> scripts;
+    shell::CommandBridge bridge;
+};
+
+}  // namespace bridge_test
