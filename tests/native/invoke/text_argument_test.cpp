@@ -33,6 +33,10 @@ struct FailingCase {
     const char* expected;
 };
 
+void PrintTo(const FailingCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class TextArgumentFailure : public testing::TestWithParam<FailingCase> {};
 
 TEST_P(TextArgumentFailure, NamesKeyCommandAndReason) {

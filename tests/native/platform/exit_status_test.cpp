@@ -14,6 +14,10 @@ struct StatusCase {
     const char* expected;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* out) {
+    *out << c.expected;
+}
+
 class ExitStatusText : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(ExitStatusText, ReadsAsExpected) {

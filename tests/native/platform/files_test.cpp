@@ -13,6 +13,10 @@ struct JoinCase {
     const char* expected;
 };
 
+void PrintTo(const JoinCase& c, std::ostream* out) {
+    *out << c.folder << " + " << c.part;
+}
+
 class JoinPath : public testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinPath, Joins) {
@@ -64,6 +68,10 @@ struct FolderFailure {
     const char* folder;
     const char* expected;
 };
+
+void PrintTo(const FolderFailure& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class FolderFailures : public Files, public testing::WithParamInterface<FolderFailure> {};
 

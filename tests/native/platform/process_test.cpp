@@ -64,6 +64,10 @@ struct StartFailure {
     const char* expected;
 };
 
+void PrintTo(const StartFailure& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class StartFailures : public Process, public testing::WithParamInterface<StartFailure> {};
 
 TEST_P(StartFailures, EndBeforeAnythingRuns) {

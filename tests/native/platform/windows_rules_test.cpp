@@ -20,6 +20,10 @@ struct LineCase {
     const char* expected;
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class WindowsCommandLine : public testing::TestWithParam<LineCase> {};
 
 TEST_P(WindowsCommandLine, QuotesAsTheCRunTimeParses) {

@@ -129,6 +129,10 @@ struct Failure {
     bool stand_in_called;
 };
 
+void PrintTo(const Failure& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class ConnectFailures : public ConnectVpn, public testing::WithParamInterface<Failure> {
   protected:
     void prepare(const std::string& setup) {

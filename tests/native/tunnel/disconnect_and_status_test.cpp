@@ -70,6 +70,10 @@ struct StatusCase {
     const char* expected;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class StatusAnswers : public TunnelRoad, public testing::WithParamInterface<StatusCase> {};
 
 TEST_P(StatusAnswers, LookOnlyForTheWordInTheOutput) {
@@ -117,6 +121,10 @@ struct StartFailure {
     const char* disconnect_error;
     const char* status_error;
 };
+
+void PrintTo(const StartFailure& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class StartFailures : public TunnelRoad, public testing::WithParamInterface<StartFailure> {};
 

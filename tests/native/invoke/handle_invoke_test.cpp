@@ -1,0 +1,130 @@
+#include <gmock/gmock.h>
+
+#include "../tunnel/standin_fixture.hpp"
+#include "tunnel/handle_invoke.hpp"
+
+namespace {
+
+using shell::Json;
+using testing::IsEmpty;
+
+struct Answer {
+    bool ok;
+    Json value;
+};
+
+class HandleInvoke : public standin::StandinTest {
+  protected:
+    // Runs one call through the handler; returns whether it was handled.
+    bool invoke(std::string command, shell::InvokePayload payload) {
+        shell::CommandCall call{
+            shell::InvokeMessage{"main", std::move(command), std::move(payload), {}},
+            shell::Responder([this](bool ok, const Json& value) {
+                answers_.push_back({ok, value});
+            }),
+            {}};
+        return veltaro::handle_invoke(std::move(call));
+    }
+    // The one answer of the call, failing the test when there was not exactly one.
+    Answer only_answer() {
+        EXPECT_EQ(answers_.size(), 1u);
+        return answers_.empty() ? Answer{false, Json("<no answer>")} : answers_.back();
+    }
+
+    std::vector<Answer> answers_;
+};
+
+class UnknownNames : public HandleInvoke, public testing::WithParamInterface<std::string> {};
+
+TEST_P(UnknownNames, AreDeclinedWithoutAnAnswer) {
+    EXPECT_FALSE(invoke(GetParam(), Json{{"name", "veltaro"}, {"config", "x"}}));
+    EXPECT_THAT(answers_, IsEmpty());
+    EXPECT_THAT(calls(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnknownNames,
+                         testing::Values("vpn_status ", " vpn_status", "VPN_STATUS", "Vpn_status",
+                                         "vpn_statu", "vpn_statuss", "connect_vpn\n",
+                                         std::string("vpn_status\0", 11), "", "connect-vpn",
+                                         "plugin:vpn_status", "disconnect"));
+
+TEST_F(HandleInvoke, TakesArgumentsInOrderAndStopsAtTheFirstFailure) {
+    ASSERT_TRUE(invoke("connect_vpn", Json::object()));
+    EXPECT_EQ(only_answer().value,
+              "invalid args `config` for command `connect_vpn`: command connect_vpn missing "
+              "required key config");
+    answers_.clear();
+    ASSERT_TRUE(invoke("connect_vpn", Json{{"config", "x"}}));
+    Answer answer = only_answer();
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.value,
+              "invalid args `name` for command `connect_vpn`: command connect_vpn missing "
+              "required key name");
+    EXPECT_FALSE(scratch::fs::exists(app_data_ + "/Veltaro"));
+    EXPECT_THAT(calls(), IsEmpty());
+}
+
+TEST_F(HandleInvoke, AWrongTypeIsAnsweredAndStartsNoTool) {
+    ASSERT_TRUE(invoke("vpn_status", Json{{"name", 42}}));
+    Answer answer = only_answer();
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.value,
+              "invalid args `name` for command `vpn_status`: invalid type: number 42, expected a "
+              "string");
+    EXPECT_THAT(calls(), IsEmpty());
+}
+
+TEST_F(HandleInvoke, ABytesPayloadIsAnsweredAndStartsNoTool) {
+    ASSERT_TRUE(invoke("disconnect_vpn", std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(only_answer().value,
+              "invalid args `name` for command `disconnect_vpn`: command disconnect_vpn expected "
+              "a value for key name but the IPC call used a bytes payload");
+    EXPECT_THAT(calls(), IsEmpty());
+}
+
+TEST_F(HandleInvoke, SuccessesResolveWithNullOrTheStatusWord) {
+    const Json extra{{"unused", true}, {"name2", "x"}};
+    Json connect{{"config", "[Interface]\n"}, {"name", "veltaro"}};
+    connect.update(extra);
+    Json by_name{{"name", "veltaro"}};
+    by_name.update(extra);
+
+    struct Step {
+        const char* command;
+        Json arguments;
+        Json expected;
+    };
+    const Step steps[] = {
+        {"vpn_status", by_name, "disconnected"}, {"connect_vpn", connect, nullptr},
+        {"vpn_status", by_name, "connected"},    {"disconnect_vpn", by_name, nullptr},
+        {"vpn_status", by_name, "disconnected"},
+    };
+    for (const auto& step : steps) {
+        answers_.clear();
+        ASSERT_TRUE(invoke(step.command, step.arguments)) << step.command;
+        Answer answer = only_answer();
+        EXPECT_TRUE(answer.ok) << step.command << ": " << answer.value.dump();
+        EXPECT_EQ(answer.value, step.expected) << step.command;
+    }
+    EXPECT_EQ(calls().size(), 5u);
+}
+
+TEST_F(HandleInvoke, ACommandFailureRejectsWithItsText) {
+    scratch::ScopedEnv no_app_data("APPDATA", std::nullopt);
+    ASSERT_TRUE(invoke("connect_vpn", Json{{"config", "x"}, {"name", "veltaro"}}));
+    Answer answer = only_answer();
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.value, "APPDATA not set");
+}
+
+TEST_F(HandleInvoke, ErrorTextsStayJsonStringsWhateverTheyHold) {
+    control("install-exit-code", "1");
+    ASSERT_TRUE(invoke("connect_vpn", Json{{"config", "x"}, {"name", "\"quoted\" <b>&amp;"}}));
+    Answer answer = only_answer();
+    EXPECT_FALSE(answer.ok);
+    ASSERT_TRUE(answer.value.is_string());
+    EXPECT_EQ(answer.value,
+              "Tunnel tool exited with status exit code: 1. Run the app with admin/root rights.");
+}
+
+}  // namespace
