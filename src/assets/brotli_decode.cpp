@@ -19,16 +19,12 @@ std::optional<std::vector<std::uint8_t>> decode_brotli(std::span<const std::uint
     if (!decoder) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> decoded;
-    // Text compresses by a factor of about three; start at the stored length and grow.
-    decoded.resize(stream.size());
+    // The buffer starts at the stored length and doubles whenever the decoder fills it.
+    std::vector<std::uint8_t> decoded(stream.size());
     std::size_t available_in = stream.size();
     const std::uint8_t* next_in = stream.data();
     std::size_t produced = 0;
     for (;;) {
-        if (produced == decoded.size()) {
-            decoded.resize(decoded.size() < 64 ? 64 : decoded.size() * 2);
-        }
         std::size_t available_out = decoded.size() - produced;
         std::uint8_t* next_out = decoded.data() + produced;
         const BrotliDecoderResult result = BrotliDecoderDecompressStream(
@@ -43,6 +39,7 @@ std::optional<std::vector<std::uint8_t>> decode_brotli(std::span<const std::uint
                 decoded.resize(produced);
                 return decoded;
             case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
+                decoded.resize(decoded.size() < 64 ? 64 : decoded.size() * 2);
                 continue;
             case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:  // the stream was cut short
             case BROTLI_DECODER_RESULT_ERROR:
