@@ -1,0 +1,51 @@
+// The permission catalogue's construction and the cost of one gate decision.
+#include <benchmark/benchmark.h>
+
+#include "context/permission_data.hpp"
+#include "shell/command_bridge.hpp"
+#include "shell/command_gate.hpp"
+
+namespace {
+
+constexpr shell::GateCaller kOwnPage{"main", "main", "app://localhost/index.html", true};
+
+void BuildCommandPermissions(benchmark::State& state) {
+    for (auto _ : state) {
+        shell::CommandPermissionTable table = veltaro::build_command_permissions();
+        benchmark::DoNotOptimize(table);
+    }
+}
+BENCHMARK(BuildCommandPermissions);
+
+void GateDecision(benchmark::State& state, std::string_view command) {
+    shell::CommandPermissionTable table = veltaro::build_command_permissions();
+    for (auto _ : state) {
+        shell::GateDecision decision = shell::decide_command(table.grants, command, kOwnPage);
+        benchmark::DoNotOptimize(decision);
+    }
+}
+BENCHMARK_CAPTURE(GateDecision, own_command, std::string_view("vpn_status"));
+BENCHMARK_CAPTURE(GateDecision, refused_built_in, std::string_view("plugin:window|set_title"));
+
+// One whole message: parse, key, gate, dispatch to a handler and the answer script.
+void BridgeMessage(benchmark::State& state) {
+    shell::CommandPermissionTable table = veltaro::build_command_permissions();
+    const std::string key = "0123456789abcdeABCDE";
+    shell::CommandBridge bridge(
+        key,
+        [](shell::CommandCall call) {
+            call.responder.resolve("connected");
+            return true;
+        },
+        table, "app://localhost");
+    const std::string message =
+        "{\"id\":1,\"key\":\"" + key + "\",\"cmd\":\"vpn_status\",\"args\":{\"name\":\"veltaro\"}}";
+    const shell::CallerInfo caller{"main", "main", "app://localhost/index.html"};
+    std::size_t answered = 0;
+    shell::ScriptSink evaluate = [&](const std::string& script) { answered += script.size(); };
+    for (auto _ : state) bridge.on_message(message, caller, evaluate);
+    benchmark::DoNotOptimize(answered);
+}
+BENCHMARK(BridgeMessage);
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Calls made by the page's bridge module travel through the command bridge and back, with
+// node playing the page.
+#include <gtest/gtest.h>
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "bridge_fixture.hpp"
+#include "shell/page_scripts.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+class TempFolder {
+  public:
+    TempFolder() : path_(g_dir_make_tmp("bridge-XXXXXX", nullptr)) {}
+    ~TempFolder() {
+        for (const std::string& file : files_) std::remove(file.c_str());
+        g_rmdir(path_.c_str());
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        std::string file = path_ + "/" + name;
+        std::ofstream(file, std::ios::binary) << text;
+        files_.push_back(file);
+        return file;
+    }
+
+  private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+// Runs the page harness and returns its standard output.
+std::string run_page(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv_text = {
+        VELTARO_NODE, VELTARO_SOURCE_DIR "/tests/native/bridge/page_harness.mjs"};
+    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : argv_text) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    gchar* out = nullptr;
+    gchar* err = nullptr;
+    gint status = 0;
+    GError* error = nullptr;
+    bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out,
+                            &err, &status, &error);
+    EXPECT_TRUE(ran) << (error != nullptr ? error->message : "");
+    std::string output = out != nullptr ? out : "";
+    EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << (err != nullptr ? err : "");
+    g_free(out);
+    g_free(err);
+    if (error != nullptr)
+        g_error_free(error);
+    return output;
+}
+
+class PageRoundTrip : public ::testing::Test {
+  protected:
+    PageRoundTrip() {
+        fixture.behaviour = [](shell::CommandCall& call) {
+            const std::string& command = call.message.command;
+            if (command == "vpn_status") {
+                call.responder.resolve("connected");
+            } else if (command == "connect_vpn") {
+                call.responder.resolve(nullptr);
+            } else if (command == "echo") {
+                call.responder.resolve(std::get<json>(call.message.payload));
+            } else if (command == "fail") {
+                call.responder.reject("</script> \u2028 failed \"badly\"");
+            } else if (command == "count_bytes") {
+                call.responder.resolve(
+                    std::get<std::vector<std::uint8_t>>(call.message.payload).size());
+            } else {
+                return false;
+            }
+            return true;
+        };
+    }
+
+    // Makes the calls from the page and returns how each settled there.
+    json round_trip(const json& calls) {
+        std::string init = folder.write("init.js", shell::invoke_init_script(bridge_test::kKey));
+        std::string calls_file = folder.write("calls.json", calls.dump());
+        std::istringstream posted(run_page({"post", init, calls_file}));
+        std::string line;
+        while (std::getline(posted, line)) {
+            fixture.post(json::parse(line).get<std::string>());
+        }
+        std::string scripts = folder.write("scripts.json", json(fixture.scripts).dump());
+        return json::parse(run_page({"settle", init, calls_file, scripts}));
+    }
+
+    TempFolder folder;
+    bridge_test::BridgeFixture fixture;
+};
+
+TEST_F(PageRoundTrip, AnswersSettleThePagesCalls) {
+    json calls = json::array({
+        {{"cmd", "vpn_status"}, {"args", {{"name", "veltaro"}}}},
+        {{"cmd", "connect_vpn"}, {"args", {{"config", "[Interface]\n"}, {"name", "veltaro"}}}},
+        {{"cmd", "echo"}, {"args", {{"text", "caf\u00e9 \U0001F600 </script> \u2028"}, {"n", 1}}}},
+        {{"cmd", "fail"}, {"args", json::object()}},
+        {{"cmd", "vpn_status "}, {"args", json::object()}},
+        {{"cmd", "plugin:resources|close"}, {"args", json::object()}},
+        {{"cmd", "count_bytes"}, {"bytes", {0, 1, 2, 255}}},
+        {{"cmd", "plugin:channel|fetch"}, {"args", {{"id", 999}}}},
+    });
+    json settled = round_trip(calls);
+    ASSERT_TRUE(settled.is_array()) << settled.dump();
+    json expected = json::array({
+        {{"ok", true}, {"value", "connected"}},
+        {{"ok", true}, {"value", nullptr}},
+        {{"ok", true}, {"value", {{"text", "caf\u00e9 \U0001F600 </script> \u2028"}, {"n", 1}}}},
+        {{"ok", false}, {"value", "</script> \u2028 failed \"badly\""}},
+        {{"ok", false}, {"value", "Command vpn_status  not found"}},
+        {{"ok", false}, {"value", "Command plugin:resources|close not allowed by ACL"}},
+        {{"ok", true}, {"value", 4}},
+        {{"ok", false}, {"value", "no channel data with id 999"}},
+    });
+    EXPECT_EQ(settled, expected);
+}
+
+TEST_F(PageRoundTrip, ChannelDataReachesThePageAsBytes) {
+    std::uint64_t id = fixture.bridge.channel_data().put(std::vector<std::uint8_t>{9, 8, 7});
+    json settled =
+        round_trip(json::array({{{"cmd", "plugin:channel|fetch"}, {"args", {{"id", id}}}}}));
+    EXPECT_EQ(settled, json::array({{{"ok", true}, {"bytes", {9, 8, 7}}}}));
+}
+
+}  // namespace

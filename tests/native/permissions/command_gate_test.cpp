@@ -1,0 +1,133 @@
+// The command gate's six steps, decided from the grant table alone.
+#include <gtest/gtest.h>
+
+#include "context/permission_data.hpp"
+#include "shell/command_gate.hpp"
+
+namespace {
+
+using shell::CommandGrant;
+using shell::GateCaller;
+using shell::GrantTable;
+using Verdict = shell::GateDecision::Verdict;
+
+constexpr GateCaller kOwnMain{"main", "main", "app://localhost/index.html", true};
+constexpr GateCaller kOwnOther{"other", "other", "app://localhost/index.html", true};
+constexpr GateCaller kRemoteMain{"main", "main", "https://example.com/app", false};
+
+CommandGrant local_grant(std::vector<std::string> windows, std::vector<std::string> webviews = {}) {
+    return CommandGrant{"allow-it", std::move(windows), std::move(webviews), std::nullopt, {}};
+}
+
+CommandGrant remote_grant(std::vector<std::string> windows, const char* pattern) {
+    auto parsed = shell::parse_url_pattern(pattern);
+    EXPECT_TRUE(parsed.ok()) << pattern;
+    return CommandGrant{"allow-it", std::move(windows), {}, parsed.value(), {}};
+}
+
+Verdict verdict(const GrantTable& grants, std::string_view command, const GateCaller& caller) {
+    return shell::decide_command(grants, command, caller).verdict;
+}
+
+TEST(CommandGate, TheProgramsOwnGrantsLetOnlyItsOwnCommandsAndTheFetchThrough) {
+    const GrantTable grants = veltaro::build_command_permissions().grants;
+    struct Case {
+        const char* command;
+        GateCaller caller;
+        Verdict expected;
+    };
+    const Case cases[] = {
+        {"vpn_status", kOwnMain, Verdict::OwnCommand},
+        {"connect_vpn", kOwnMain, Verdict::OwnCommand},
+        {"anything_else", kOwnOther, Verdict::OwnCommand},
+        {"connect_vpn", kRemoteMain, Verdict::Refused},
+        {"plugin:resources|close", kOwnMain, Verdict::Refused},
+        {"plugin:window|title", kOwnMain, Verdict::Refused},
+        {"plugin:window|set_title", kOwnMain, Verdict::Refused},
+        {"plugin:app|version", kOwnMain, Verdict::Refused},
+        {"plugin:webview|webview_size", kOwnMain, Verdict::Refused},
+        {"plugin:channel|fetch", kOwnMain, Verdict::Allowed},
+        {"plugin:channel|fetch", kRemoteMain, Verdict::Allowed},
+        {"plugin:channel|fetch ", kOwnMain, Verdict::Refused},
+        {"plugin:Channel|fetch", kOwnMain, Verdict::Refused},
+        {"plugin:", kOwnMain, Verdict::Refused},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(verdict(grants, c.command, c.caller), c.expected)
+            << c.command << " from " << c.caller.pageUrl;
+    }
+}
+
+TEST(CommandGate, CheckingOwnCommandsRefusesThemWithoutAGrant) {
+    GrantTable grants;
+    grants.checkOwnCommands = true;
+    EXPECT_EQ(verdict(grants, "vpn_status", kOwnMain), Verdict::Refused);
+    grants.allowedCommandGrants["vpn_status"].push_back(local_grant({"main"}));
+    EXPECT_EQ(verdict(grants, "vpn_status", kOwnMain), Verdict::Allowed);
+    EXPECT_EQ(verdict(grants, "vpn_status", kOwnOther), Verdict::Refused);
+}
+
+TEST(CommandGate, AnAllowedGrantCoversOnlyTheWindowsItNames) {
+    GrantTable grants;
+    grants.allowedCommandGrants["plugin:window|title"].push_back(local_grant({"main"}));
+    shell::GateDecision decision = shell::decide_command(grants, "plugin:window|title", kOwnMain);
+    EXPECT_EQ(decision.verdict, Verdict::Allowed);
+    ASSERT_EQ(decision.acl.size(), 1u);
+    EXPECT_EQ(decision.acl.front().identifier, "allow-it");
+    EXPECT_EQ(verdict(grants, "plugin:window|title", kOwnOther), Verdict::Refused);
+    EXPECT_EQ(verdict(grants, "plugin:window|set_title", kOwnMain), Verdict::Refused);
+    EXPECT_EQ(verdict(grants, "plugin:window|title", kRemoteMain), Verdict::Refused);
+}
+
+TEST(CommandGate, GrantsMatchLabelsByWildcardAndPagesByOrigin) {
+    struct Case {
+        CommandGrant grant;
+        GateCaller caller;
+        bool applies;
+    };
+    const Case cases[] = {
+        {local_grant({"main*"}), {"main-2", "x", "app://localhost/", true}, true},
+        {local_grant({"main*"}), {"side", "x", "app://localhost/", true}, false},
+        {local_grant({}, {"panel"}), {"side", "panel", "app://localhost/", true}, true},
+        {local_grant({}, {"panel"}), {"side", "panels", "app://localhost/", true}, false},
+        {local_grant({"*"}), {"any", "any", "app://localhost/", true}, true},
+        {local_grant({"*"}), {"any", "any", "https://example.com/", false}, false},
+        {remote_grant({"*"}, "https://example.com/*"),
+         {"a", "a", "https://example.com/x", false},
+         true},
+        {remote_grant({"*"}, "https://example.com/*"),
+         {"a", "a", "https://other.com/x", false},
+         false},
+        // A remote grant never covers the shell's own page.
+        {remote_grant({"*"}, "app://localhost/*"), {"a", "a", "app://localhost/x", true}, false},
+        {remote_grant({"main"}, "https://*.example.com"),
+         {"main", "main", "https://a.example.com/", false},
+         true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shell::grant_applies(c.grant, c.caller), c.applies)
+            << c.caller.windowLabel << "/" << c.caller.webviewLabel << " at " << c.caller.pageUrl;
+    }
+}
+
+TEST(CommandGate, ADeniedGrantWinsOverAnAllowedOne) {
+    GrantTable grants;
+    grants.allowedCommandGrants["plugin:window|title"].push_back(local_grant({"main"}));
+    grants.deniedCommandGrants["plugin:window|title"].push_back(local_grant({"main"}));
+    EXPECT_EQ(verdict(grants, "plugin:window|title", kOwnMain), Verdict::Refused);
+    // A denial refuses the command whoever it names.
+    grants.deniedCommandGrants["plugin:window|title"] = {local_grant({"other"})};
+    EXPECT_EQ(verdict(grants, "plugin:window|title", kOwnMain), Verdict::Refused);
+    // It does not reach the program's own commands from its own page, nor the fetch.
+    grants.deniedCommandGrants["vpn_status"].push_back(local_grant({"*"}));
+    grants.deniedCommandGrants["plugin:channel|fetch"].push_back(local_grant({"*"}));
+    EXPECT_EQ(verdict(grants, "vpn_status", kOwnMain), Verdict::OwnCommand);
+    EXPECT_EQ(verdict(grants, "plugin:channel|fetch", kOwnMain), Verdict::Allowed);
+}
+
+TEST(CommandGate, RefusalNamesTheCommandAsReceived) {
+    EXPECT_EQ(shell::refusal_text("plugin:resources|close"),
+              "Command plugin:resources|close not allowed by ACL");
+}
+
+}  // namespace
