@@ -183,6 +183,9 @@ Result<CapturedRun> run_program_captured(std::string_view name,
     CapturedRun run;
     auto read_failure =
         read_both(out.value().read, run.standardOutput, err.value().read, run.standardError);
+    // After a failed read the tool must not block on a full pipe that nobody drains.
+    out.value().read.reset();
+    err.value().read.reset();
     auto status = wait_for(pid.value());
     if (read_failure)
         return fail(*read_failure);
