@@ -11,30 +11,33 @@ const defaultPort = 5185;
 const defaultRoot = fileURLToPath(new URL("../../build/web", import.meta.url));
 
 function fail(message) {
-    console.error(`preview server: ${message}`);
-    process.exit(2);
+  console.error(`preview server: ${message}`);
+  process.exit(2);
 }
 
 let values;
 try {
-    ({ values } = parseArgs({
-        options: { port: { type: "string", default: String(defaultPort) }, root: { type: "string", default: defaultRoot } },
-    }));
+  ({ values } = parseArgs({
+    options: {
+      port: { type: "string", default: String(defaultPort) },
+      root: { type: "string", default: defaultRoot },
+    },
+  }));
 } catch (error) {
-    fail(error.message);
+  fail(error.message);
 }
 const port = Number(values.port);
 if (!Number.isInteger(port) || port < 0 || port > 65535) fail(`bad port "${values.port}"`);
 
 try {
-    const handler = await createStaticHandler(values.root);
-    const server = await listenOnLoopback((request, response) => {
-        handler(request, response).catch(() => response.destroy());
-    }, port);
-    console.log(`Veltaro preview serving ${values.root} on ${server.url}/index.html`);
-    const stop = () => server.close().then(() => process.exit(0));
-    process.on("SIGINT", stop);
-    process.on("SIGTERM", stop);
+  const handler = await createStaticHandler(values.root);
+  const server = await listenOnLoopback((request, response) => {
+    handler(request, response).catch(() => response.destroy());
+  }, port);
+  console.log(`Veltaro preview serving ${values.root} on ${server.url}/index.html`);
+  const stop = () => server.close().then(() => process.exit(0));
+  process.on("SIGINT", stop);
+  process.on("SIGTERM", stop);
 } catch (error) {
-    fail(error.message);
+  fail(error.message);
 }

@@ -1,56 +1,56 @@
 export const maximumBodyBytes = 64 * 1024;
 
 export class RequestError extends Error {
-    constructor(status, message) {
-        super(message);
-        this.status = status;
-    }
+  constructor(status, message) {
+    super(message);
+    this.status = status;
+  }
 }
 
 // Reads the whole body and parses it as JSON; an empty body counts as an
 // empty object. Past the limit the rest is drained unread, so the client
 // still gets its answer.
 export function readJsonBody(request) {
-    return new Promise((resolve, reject) => {
-        const chunks = [];
-        let size = 0;
-        request.on("data", (chunk) => {
-            size += chunk.length;
-            if (size <= maximumBodyBytes) chunks.push(chunk);
-        });
-        request.on("error", reject);
-        request.on("end", () => {
-            if (size > maximumBodyBytes) {
-                reject(new RequestError(400, "The request body is larger than 64 KiB."));
-                return;
-            }
-            const text = Buffer.concat(chunks).toString("utf8");
-            if (text.trim() === "") {
-                resolve({});
-                return;
-            }
-            try {
-                resolve(JSON.parse(text));
-            } catch {
-                reject(new RequestError(400, "The request body is not valid JSON."));
-            }
-        });
+  return new Promise((resolve, reject) => {
+    const chunks = [];
+    let size = 0;
+    request.on("data", (chunk) => {
+      size += chunk.length;
+      if (size <= maximumBodyBytes) chunks.push(chunk);
     });
+    request.on("error", reject);
+    request.on("end", () => {
+      if (size > maximumBodyBytes) {
+        reject(new RequestError(400, "The request body is larger than 64 KiB."));
+        return;
+      }
+      const text = Buffer.concat(chunks).toString("utf8");
+      if (text.trim() === "") {
+        resolve({});
+        return;
+      }
+      try {
+        resolve(JSON.parse(text));
+      } catch {
+        reject(new RequestError(400, "The request body is not valid JSON."));
+      }
+    });
+  });
 }
 
 export function requireObject(body) {
-    if (body === null || typeof body !== "object" || Array.isArray(body)) {
-        throw new RequestError(400, "The request body must be a JSON object.");
-    }
-    return body;
+  if (body === null || typeof body !== "object" || Array.isArray(body)) {
+    throw new RequestError(400, "The request body must be a JSON object.");
+  }
+  return body;
 }
 
 export function sendJson(response, status, value) {
-    const text = JSON.stringify(value);
-    response.writeHead(status, {
-        "Content-Type": "application/json; charset=utf-8",
-        "Content-Length": Buffer.byteLength(text),
-        "Cache-Control": "no-store",
-    });
-    response.end(text);
+  const text = JSON.stringify(value);
+  response.writeHead(status, {
+    "Content-Type": "application/json; charset=utf-8",
+    "Content-Length": Buffer.byteLength(text),
+    "Cache-Control": "no-store",
+  });
+  response.end(text);
 }

@@ -6,24 +6,28 @@
 const fakeBridgeModule = `
 const shell = window.__fakeShell;
 export async function invoke(command, args) {
-  shell.calls.push({ command, args: JSON.parse(JSON.stringify(args)), keys: Object.keys(args) });
-  const answer = shell.answers[command];
-  if (answer === undefined) throw "the fake shell has no answer for " + command;
-  if ("error" in answer) throw answer.error;
-  return answer.value ?? null;
+ shell.calls.push({ command, args: JSON.parse(JSON.stringify(args)), keys: Object.keys(args) });
+ const answer = shell.answers[command];
+ if (answer === undefined) throw "the fake shell has no answer for " + command;
+ if ("error" in answer) throw answer.error;
+ return answer.value ?? null;
 }
 `;
 
 export async function installFakeShell(page, answers) {
-    await page.addInitScript((given) => {
-        window.__shellInternals = {};
-        window.__fakeShell = { answers: given, calls: [] };
-    }, answers);
-    await page.route("**/assets/core-DhEqZVGG.js", (route) =>
-        route.fulfill({ status: 200, contentType: "text/javascript; charset=utf-8", body: fakeBridgeModule }),
-    );
+  await page.addInitScript((given) => {
+    window.__shellInternals = {};
+    window.__fakeShell = { answers: given, calls: [] };
+  }, answers);
+  await page.route("**/assets/core-DhEqZVGG.js", (route) =>
+    route.fulfill({
+      status: 200,
+      contentType: "text/javascript; charset=utf-8",
+      body: fakeBridgeModule,
+    }),
+  );
 }
 
 export function nativeCalls(page) {
-    return page.evaluate(() => window.__fakeShell.calls);
+  return page.evaluate(() => window.__fakeShell.calls);
 }

@@ -6,80 +6,86 @@ import { fillCredentials, freshEmail, heroTitle, pageUrl, useBrowserStack } from
 const stack = useBrowserStack();
 
 async function openInShell(t, answers) {
-    const page = await stack.newPage(t);
-    await installFakeShell(page, answers);
-    await page.goto(pageUrl);
-    await page.waitForSelector("#loginForm");
-    return page;
+  const page = await stack.newPage(t);
+  await installFakeShell(page, answers);
+  await page.goto(pageUrl);
+  await page.waitForSelector("#loginForm");
+  return page;
 }
 
 async function signUp(page) {
-    await fillCredentials(page, freshEmail());
-    await page.click("#registerBtn");
-    await page.waitForSelector(".dash");
+  await fillCredentials(page, freshEmail());
+  await page.click("#registerBtn");
+  await page.waitForSelector(".dash");
 }
 
 const titleIs = (page, text) =>
-    page.waitForFunction((wanted) => document.querySelector(".hero h2")?.textContent === wanted, text);
+  page.waitForFunction(
+    (wanted) => document.querySelector(".hero h2")?.textContent === wanted,
+    text,
+  );
 
 test("a tunnel found running at start shows as connected after sign-in", async (t) => {
-    const page = await openInShell(t, { vpn_status: { value: "connected" } });
-    assert.equal(await page.textContent("#err"), "");
-    assert.deepEqual(await nativeCalls(page), [
-        { command: "vpn_status", args: { name: "veltaro" }, keys: ["name"] },
-    ]);
-    await signUp(page);
-    assert.equal(await heroTitle(page), "Protected");
-    assert.equal(await page.textContent("#toggleBtn"), "Disconnect");
-    assert.equal(await page.$(".hero .note"), null, "no browser preview inside the shell");
+  const page = await openInShell(t, { vpn_status: { value: "connected" } });
+  assert.equal(await page.textContent("#err"), "");
+  assert.deepEqual(await nativeCalls(page), [
+    { command: "vpn_status", args: { name: "veltaro" }, keys: ["name"] },
+  ]);
+  await signUp(page);
+  assert.equal(await heroTitle(page), "Protected");
+  assert.equal(await page.textContent("#toggleBtn"), "Disconnect");
+  assert.equal(await page.$(".hero .note"), null, "no browser preview inside the shell");
 });
 
 test("a failing status query shows nothing and leaves the tunnel disconnected", async (t) => {
-    const page = await openInShell(t, { vpn_status: { error: "sc failed" } });
-    assert.equal(await page.textContent("#err"), "");
-    await signUp(page);
-    assert.equal(await heroTitle(page), "Not connected");
-    assert.equal(await page.textContent(".dash > p.err"), "");
+  const page = await openInShell(t, { vpn_status: { error: "sc failed" } });
+  assert.equal(await page.textContent("#err"), "");
+  await signUp(page);
+  assert.equal(await heroTitle(page), "Not connected");
+  assert.equal(await page.textContent(".dash > p.err"), "");
 });
 
 test("a connect_vpn failure shows its text in the error line and keeps the issued tunnel", async (t) => {
-    const failure = "Installing the tunnel service failed: Access is denied. (5)";
-    const page = await openInShell(t, {
-        vpn_status: { value: "disconnected" },
-        connect_vpn: { error: failure },
-    });
-    await signUp(page);
-    await page.click("#powerBtn");
-    await titleIs(page, "Error");
-    assert.equal(await page.textContent(".dash > p.err"), failure);
-    assert.equal(await page.textContent("#toggleBtn"), "Connect");
-    assert.match(await page.getAttribute("#toggleBtn", "class"), /\bprimary\b/);
-    assert.match(await page.textContent(".hero p.muted"), /^10\.66\.\d+\.\d+ · WireGuard$/);
+  const failure = "Installing the tunnel service failed: Access is denied. (5)";
+  const page = await openInShell(t, {
+    vpn_status: { value: "disconnected" },
+    connect_vpn: { error: failure },
+  });
+  await signUp(page);
+  await page.click("#powerBtn");
+  await titleIs(page, "Error");
+  assert.equal(await page.textContent(".dash > p.err"), failure);
+  assert.equal(await page.textContent("#toggleBtn"), "Connect");
+  assert.match(await page.getAttribute("#toggleBtn", "class"), /\bprimary\b/);
+  assert.match(await page.textContent(".hero p.muted"), /^10\.66\.\d+\.\d+ · WireGuard$/);
 
-    const connect = (await nativeCalls(page)).find((call) => call.command === "connect_vpn");
-    assert.deepEqual(connect.keys, ["config", "name"]);
-    assert.equal(connect.args.name, "veltaro");
-    assert.match(connect.args.config, /^\[Interface\]\nPrivateKey = /);
+  const connect = (await nativeCalls(page)).find((call) => call.command === "connect_vpn");
+  assert.deepEqual(connect.keys, ["config", "name"]);
+  assert.equal(connect.args.name, "veltaro");
+  assert.match(connect.args.config, /^\[Interface\]\nPrivateKey = /);
 });
 
 test("inside the shell a connect installs the tunnel; a failed removal does not tell the service", async (t) => {
-    const page = await openInShell(t, {
-        vpn_status: { value: "disconnected" },
-        connect_vpn: { value: null },
-        disconnect_vpn: { error: "The tunnel service could not be removed." },
-    });
-    await signUp(page);
-    await page.click("#powerBtn");
-    await titleIs(page, "Protected");
-    assert.equal(await page.$(".hero .note"), null);
+  const page = await openInShell(t, {
+    vpn_status: { value: "disconnected" },
+    connect_vpn: { value: null },
+    disconnect_vpn: { error: "The tunnel service could not be removed." },
+  });
+  await signUp(page);
+  await page.click("#powerBtn");
+  await titleIs(page, "Protected");
+  assert.equal(await page.$(".hero .note"), null);
 
-    const before = stack.requests().length;
-    await page.click("#toggleBtn");
-    await titleIs(page, "Not connected");
-    assert.equal(await page.textContent(".dash > p.err"), "The tunnel service could not be removed.");
-    assert.equal(await page.textContent(".hero p.muted:last-of-type"), "Choose a location and connect");
-    assert.deepEqual(stack.requests().slice(before), []);
-    const commands = (await nativeCalls(page)).map((call) => call.command);
-    assert.deepEqual(commands, ["vpn_status", "connect_vpn", "disconnect_vpn"]);
-    assert.deepEqual(page.problems, []);
+  const before = stack.requests().length;
+  await page.click("#toggleBtn");
+  await titleIs(page, "Not connected");
+  assert.equal(await page.textContent(".dash > p.err"), "The tunnel service could not be removed.");
+  assert.equal(
+    await page.textContent(".hero p.muted:last-of-type"),
+    "Choose a location and connect",
+  );
+  assert.deepEqual(stack.requests().slice(before), []);
+  const commands = (await nativeCalls(page)).map((call) => call.command);
+  assert.deepEqual(commands, ["vpn_status", "connect_vpn", "disconnect_vpn"]);
+  assert.deepEqual(page.problems, []);
 });

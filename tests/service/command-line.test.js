@@ -12,58 +12,71 @@ import { call } from "./support.js";
 const mainScript = fileURLToPath(new URL("../../dev/service/main.js", import.meta.url));
 
 async function startProcess(args) {
-    const child = spawn(process.execPath, [mainScript, ...args], { stdio: ["ignore", "pipe", "pipe"] });
-    const lines = createInterface({ input: child.stdout });
-    const [line] = await once(lines, "line");
-    return { child, line };
+  const child = spawn(process.execPath, [mainScript, ...args], {
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const lines = createInterface({ input: child.stdout });
+  const [line] = await once(lines, "line");
+  return { child, line };
 }
 
 test("the service prints where it listens and logs every request in order", async (t) => {
-    const folder = mkdtempSync(join(tmpdir(), "veltaro-service-"));
-    t.after(() => rmSync(folder, { recursive: true, force: true }));
-    const logFile = join(folder, "requests.jsonl");
-    const { child, line } = await startProcess(["--port", "0", "--log", logFile]);
-    t.after(() => child.kill());
+  const folder = mkdtempSync(join(tmpdir(), "veltaro-service-"));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  const logFile = join(folder, "requests.jsonl");
+  const { child, line } = await startProcess(["--port", "0", "--log", logFile]);
+  t.after(() => child.kill());
 
-    const match = /listening on (http:\/\/localhost:(\d+))$/.exec(line);
-    assert.ok(match, line);
-    const base = match[1];
-    const registered = await call(base, "POST", "/auth/register", {
-        body: { email: "logged@example.com", password: "password1" },
-    });
-    const token = registered.body.token;
-    await call(base, "GET", "/servers", { token });
-    await call(base, "POST", "/vpn/connect", { token, body: { stealth: false } });
-    await call(base, "POST", "/vpn/disconnect?x=1", { token });
+  const match = /listening on (http:\/\/localhost:(\d+))$/.exec(line);
+  assert.ok(match, line);
+  const base = match[1];
+  const registered = await call(base, "POST", "/auth/register", {
+    body: { email: "logged@example.com", password: "password1" },
+  });
+  const token = registered.body.token;
+  await call(base, "GET", "/servers", { token });
+  await call(base, "POST", "/vpn/connect", { token, body: { stealth: false } });
+  await call(base, "POST", "/vpn/disconnect?x=1", { token });
 
-    const entries = readFileSync(logFile, "utf8").trim().split("\n").map((text) => JSON.parse(text));
-    assert.deepEqual(
-        entries.map(({ method, path, status }) => [method, path, status]),
-        [
-            ["POST", "/auth/register", 200],
-            ["GET", "/servers", 200],
-            ["POST", "/vpn/connect", 200],
-            ["POST", "/vpn/disconnect", 200],
-        ],
-    );
-    assert.deepEqual(entries.map((entry) => entry.seq), [1, 2, 3, 4]);
-    const times = entries.map((entry) => Date.parse(entry.received));
-    assert.deepEqual([...times].sort((a, b) => a - b), times);
-    // The log holds what was asked, never the secrets that went with it.
-    const text = readFileSync(logFile, "utf8");
-    assert.ok(!text.includes(token));
-    assert.ok(!text.includes("password1"));
+  const entries = readFileSync(logFile, "utf8")
+    .trim()
+    .split("\n")
+    .map((text) => JSON.parse(text));
+  assert.deepEqual(
+    entries.map(({ method, path, status }) => [method, path, status]),
+    [
+      ["POST", "/auth/register", 200],
+      ["GET", "/servers", 200],
+      ["POST", "/vpn/connect", 200],
+      ["POST", "/vpn/disconnect", 200],
+    ],
+  );
+  assert.deepEqual(
+    entries.map((entry) => entry.seq),
+    [1, 2, 3, 4],
+  );
+  const times = entries.map((entry) => Date.parse(entry.received));
+  assert.deepEqual(
+    [...times].sort((a, b) => a - b),
+    times,
+  );
+  // The log holds what was asked, never the secrets that went with it.
+  const text = readFileSync(logFile, "utf8");
+  assert.ok(!text.includes(token));
+  assert.ok(!text.includes("password1"));
 
-    child.kill("SIGTERM");
-    const [code] = await once(child, "exit");
-    assert.equal(code, 0);
+  child.kill("SIGTERM");
+  const [code] = await once(child, "exit");
+  assert.equal(code, 0);
 });
 
 test("a bad port is refused with a message", async () => {
-    const child = spawn(process.execPath, [mainScript, "--port", "nope"], { stdio: ["ignore", "pipe", "pipe"] });
-    let stderr = "";
-    child.stderr.on("data", (chunk) => (stderr += chunk));
-    const [code] = await once(child, "exit");
-    assert.notEqual(code, 0);
-    assert.match(stderr, /bad port/);
+  const child = spawn(process.execPath, [mainScript, "--port", "nope"], {
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let stderr = "";
+  child.stderr.on("data", (chunk) => (stderr += chunk));
+  const [code] = await once(child, "exit");
+  assert.notEqual(code, 0);
+  assert.match(stderr, /bad port/);
 });

@@ -16,74 +16,84 @@ let child;
 let port;
 
 before(async () => {
-    mkdirSync(join(root, "assets"), { recursive: true });
-    writeFileSync(join(root, "index.html"), "<!doctype html><title>page</title>");
-    writeFileSync(join(root, "assets", "index-iaTf92g4.css"), "body{}");
-    writeFileSync(join(root, "assets", "core-DhEqZVGG.js"), "export {}");
-    writeFileSync(join(folder, "secret.txt"), "outside");
-    symlinkSync(join(folder, "secret.txt"), join(root, "assets", "link.txt"));
-    child = spawn(process.execPath, [mainScript, "--port", "0", "--root", root], { stdio: ["ignore", "pipe", "inherit"] });
-    const [line] = await once(createInterface({ input: child.stdout }), "line");
-    port = Number(/localhost:(\d+)/.exec(line)[1]);
+  mkdirSync(join(root, "assets"), { recursive: true });
+  writeFileSync(join(root, "index.html"), "<!doctype html><title>page</title>");
+  writeFileSync(join(root, "assets", "index-iaTf92g4.css"), "body{}");
+  writeFileSync(join(root, "assets", "core-DhEqZVGG.js"), "export {}");
+  writeFileSync(join(folder, "secret.txt"), "outside");
+  symlinkSync(join(folder, "secret.txt"), join(root, "assets", "link.txt"));
+  child = spawn(process.execPath, [mainScript, "--port", "0", "--root", root], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const [line] = await once(createInterface({ input: child.stdout }), "line");
+  port = Number(/localhost:(\d+)/.exec(line)[1]);
 });
 after(() => {
-    child.kill();
-    rmSync(folder, { recursive: true, force: true });
+  child.kill();
+  rmSync(folder, { recursive: true, force: true });
 });
 
 // Sends the path as written: fetch would tidy away the dot segments under test.
 function get(path, method = "GET") {
-    return new Promise((resolve, reject) => {
-        const outgoing = request({ host: "127.0.0.1", port, path, method }, (response) => {
-            let body = "";
-            response.on("data", (chunk) => (body += chunk));
-            response.on("end", () => resolve({ status: response.statusCode, headers: response.headers, body }));
-        });
-        outgoing.on("error", reject);
-        outgoing.end();
+  return new Promise((resolve, reject) => {
+    const outgoing = request({ host: "127.0.0.1", port, path, method }, (response) => {
+      let body = "";
+      response.on("data", (chunk) => (body += chunk));
+      response.on("end", () =>
+        resolve({ status: response.statusCode, headers: response.headers, body }),
+      );
     });
+    outgoing.on("error", reject);
+    outgoing.end();
+  });
 }
 
 test("the page files are served with their types, the page with its security policy", async () => {
-    const cases = [
-        ["/", "text/html", "<!doctype html>"],
-        ["/index.html", "text/html", "<!doctype html>"],
-        ["/assets/index-iaTf92g4.css", "text/css", "body{}"],
-        ["/assets/core-DhEqZVGG.js", "text/javascript", "export {}"],
-    ];
-    for (const [path, type, start] of cases) {
-        const reply = await get(path);
-        assert.equal(reply.status, 200, path);
-        assert.ok(reply.headers["content-type"].startsWith(type), path);
-        assert.ok(reply.body.startsWith(start), path);
-    }
-    const page = await get("/index.html");
-    assert.match(page.headers["content-security-policy"], /connect-src 'self' http:\/\/localhost:4000 https:\/\/\*/);
-    assert.equal((await get("/assets/core-DhEqZVGG.js")).headers["content-security-policy"], undefined);
+  const cases = [
+    ["/", "text/html", "<!doctype html>"],
+    ["/index.html", "text/html", "<!doctype html>"],
+    ["/assets/index-iaTf92g4.css", "text/css", "body{}"],
+    ["/assets/core-DhEqZVGG.js", "text/javascript", "export {}"],
+  ];
+  for (const [path, type, start] of cases) {
+    const reply = await get(path);
+    assert.equal(reply.status, 200, path);
+    assert.ok(reply.headers["content-type"].startsWith(type), path);
+    assert.ok(reply.body.startsWith(start), path);
+  }
+  const page = await get("/index.html");
+  assert.match(
+    page.headers["content-security-policy"],
+    /connect-src 'self' http:\/\/localhost:4000 https:\/\/\*/,
+  );
+  assert.equal(
+    (await get("/assets/core-DhEqZVGG.js")).headers["content-security-policy"],
+    undefined,
+  );
 });
 
 test("nothing outside the root is reachable", async () => {
-    for (const path of [
-        "/../secret.txt",
-        "/assets/../../secret.txt",
-        "/%2e%2e/secret.txt",
-        "/assets/%2e%2e%2f%2e%2e%2fsecret.txt",
-        "/assets/..%5c..%5csecret.txt",
-        "/assets/link.txt",
-        "/index.html%00.css",
-        "/%zz",
-        "/assets/",
-        "/missing.html",
-    ]) {
-        const reply = await get(path);
-        assert.equal(reply.status, 404, path);
-        assert.ok(!reply.body.includes("outside"), path);
-    }
+  for (const path of [
+    "/../secret.txt",
+    "/assets/../../secret.txt",
+    "/%2e%2e/secret.txt",
+    "/assets/%2e%2e%2f%2e%2e%2fsecret.txt",
+    "/assets/..%5c..%5csecret.txt",
+    "/assets/link.txt",
+    "/index.html%00.css",
+    "/%zz",
+    "/assets/",
+    "/missing.html",
+  ]) {
+    const reply = await get(path);
+    assert.equal(reply.status, 404, path);
+    assert.ok(!reply.body.includes("outside"), path);
+  }
 });
 
 test("only reading methods are answered", async () => {
-    assert.equal((await get("/index.html", "POST")).status, 405);
-    const head = await get("/index.html", "HEAD");
-    assert.equal(head.status, 200);
-    assert.equal(head.body, "");
+  assert.equal((await get("/index.html", "POST")).status, 405);
+  const head = await get("/index.html", "HEAD");
+  assert.equal(head.status, 200);
+  assert.equal(head.body, "");
 });
