@@ -6,6 +6,7 @@ import { appendFileSync, writeFileSync } from "node:fs";
 export class RequestLog {
   #file;
   #sequence = 0;
+  #failed = false;
 
   constructor(file) {
     this.#file = file;
@@ -14,6 +15,12 @@ export class RequestLog {
 
   record({ received, method, path, status }) {
     const entry = { seq: ++this.#sequence, received, method, path, status };
-    appendFileSync(this.#file, `${JSON.stringify(entry)}\n`);
+    try {
+      appendFileSync(this.#file, `${JSON.stringify(entry)}\n`);
+    } catch (error) {
+      // A lost log line must not take the service down; say so once.
+      if (!this.#failed) console.error(`stand-in service: cannot write the request log: ${error.message}`);
+      this.#failed = true;
+    }
   }
 }
