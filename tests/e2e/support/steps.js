@@ -1,0 +1,43 @@
+// What a user does in the window, step by step, and the checks every run ends with.
+import assert from "node:assert/strict";
+import { waitFor } from "./wait.js";
+
+export const credentials = { email: "ana.lind@example.com", password: "correct horse battery" };
+
+async function typeCredentials({ person }, { email, password }) {
+  await person.fillIn("#email", email);
+  await person.fillIn("#password", password);
+}
+
+export async function createAccount(programRun, account = credentials) {
+  await typeCredentials(programRun, account);
+  await programRun.person.click("#registerBtn");
+  await programRun.waitForView("dashboard");
+}
+
+// Signs in with the keyboard: Enter in the password field submits the form.
+export async function signIn(programRun, account = credentials) {
+  await typeCredentials(programRun, account);
+  await programRun.person.press("Return");
+  await programRun.waitForView("dashboard");
+}
+
+export async function waitForHero(programRun, title, options) {
+  await waitFor(`the dashboard to show "${title}"`, async () => (await programRun.page.heroTitle()) === title, options);
+}
+
+// Closing the window ends the program with 0 and leaves none of its processes behind; the
+// webview's helpers may take a moment to notice that their parent is gone.
+export async function closeAndExpectCleanEnd(programRun) {
+  const { code, signal } = await programRun.closeWindow();
+  assert.equal(signal, null, `the program ended by signal ${signal}; its output: ${programRun.output()}`);
+  assert.equal(code, 0, `exit code after closing the window; the program's output: ${programRun.output()}`);
+  let left = [];
+  try {
+    await waitFor("no process of the program left", () => (left = programRun.leftovers()).length === 0, {
+      timeoutMs: 10_000,
+    });
+  } catch {
+    assert.fail(`processes of the program left behind: ${left.join("; ")}`);
+  }
+}
