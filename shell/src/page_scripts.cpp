@@ -7,7 +7,8 @@ namespace {
 
 // Runs before any page script. Everything the bridge relies on is taken now, while the page
 // cannot have changed it yet; the internals object is frozen and fixed on the window, and the
-// pending calls live in this closure, out of the page's reach.
+// pending calls live in this closure, out of the page's reach. The page-module tests read the
+// template from this file, by the name of the constant below.
 constexpr std::string_view kInvokeInitTemplate =
     R"js((function (globalName, channelName, invokeKey, osName, channelDataCommand) {
   "use strict";

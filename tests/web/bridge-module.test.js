@@ -7,7 +7,7 @@ import vm from "node:vm";
 // The script's template is kept in the shell's source as one raw string.
 function initScript(key) {
   const source = readFileSync(new URL("../../shell/src/page_scripts.cpp", import.meta.url), "utf8");
-  const template = source.match(/R"js\(([\s\S]*?)\)js"/)[1];
+  const template = source.match(/kInvokeInitTemplate =\s*R"js\(([\s\S]*?)\)js"/)[1];
   const literal = (text) => JSON.stringify(text);
   return `${template}(${["__shellInternals", "shellInvoke", key, "linux", "plugin:channel|fetch"]
     .map(literal)
