@@ -1,6 +1,7 @@
 // The permission catalogue's construction and the cost of one gate decision.
 #include <benchmark/benchmark.h>
 
+#include "context/build_app_context.hpp"
 #include "context/permission_data.hpp"
 #include "shell/command_bridge.hpp"
 #include "shell/command_gate.hpp"
@@ -16,6 +17,15 @@ void BuildCommandPermissions(benchmark::State& state) {
     }
 }
 BENCHMARK(BuildCommandPermissions);
+
+// The whole context, of which the catalogue is the largest part; the asset tables are not read.
+void BuildAppContext(benchmark::State& state) {
+    for (auto _ : state) {
+        shell::AppContext context = veltaro::build_app_context(veltaro::AssetStore{});
+        benchmark::DoNotOptimize(context);
+    }
+}
+BENCHMARK(BuildAppContext);
 
 void GateDecision(benchmark::State& state, std::string_view command) {
     shell::CommandPermissionTable table = veltaro::build_command_permissions();
