@@ -15,6 +15,10 @@ std::string not_found_text(std::string_view command) {
     return "Command " + std::string(command) + " not found";
 }
 
+std::string unanswered_text(std::string_view command) {
+    return "Command " + std::string(command) + " ended without an answer";
+}
+
 std::string malformed_text(std::string_view reason) {
     return "malformed command message: " + std::string(reason);
 }
@@ -76,9 +80,13 @@ void CommandBridge::on_message(std::string_view text, const CallerInfo& caller,
     bool built_in = command.starts_with(kPluginPrefix);
     bool handled =
         built_in ? groups_.dispatch(std::move(call)) : handler_ && handler_(std::move(call));
-    // A declined call is answered here; an answer already given stands.
-    if (!handled)
+    // A declined call is answered here; an answer already given stands. A handler that took
+    // the call but gave no answer must not leave the page waiting for ever.
+    if (!handled) {
         responder.reject(not_found_text(command));
+    } else if (!responder.answered()) {
+        responder.reject(unanswered_text(command));
+    }
 }
 
 }  // namespace shell

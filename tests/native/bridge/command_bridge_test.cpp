@@ -220,6 +220,13 @@ TEST(CommandBridge, EveryCallIsAnsweredExactlyOnce) {
     };
     fixture.post(call_message(2, "vpn_status"));
     EXPECT_EQ(fixture.only_answer().value, "its own failure");
+
+    // A handler that takes the call and forgets to answer does not leave the page waiting.
+    fixture.behaviour = [](shell::CommandCall&) { return true; };
+    fixture.post(call_message(3, "vpn_status"));
+    bridge_test::Answer forgotten = fixture.only_answer();
+    EXPECT_FALSE(forgotten.ok);
+    EXPECT_EQ(forgotten.value, "Command vpn_status ended without an answer");
 }
 
 TEST(CommandBridge, AnswersAreDataThatCannotEndTheScript) {
