@@ -17,7 +17,8 @@ void write_fatal_report(std::string_view thread_name, std::string_view message,
 
 std::string current_thread_name() {
     char name[64] = {};
-    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) return "<unnamed>";
+    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0)
+        return "<unnamed>";
     return name;
 }
 

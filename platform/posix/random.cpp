@@ -13,7 +13,8 @@ Result<void> fill_random(std::span<std::uint8_t> buffer) {
     while (filled < buffer.size()) {
         ssize_t got = getrandom(buffer.data() + filled, buffer.size() - filled, 0);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return fail(last_system_error_text());
         }
         filled += static_cast<std::size_t>(got);

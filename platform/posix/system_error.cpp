@@ -17,6 +17,8 @@ std::string system_error_text(int code) {
     return text + " (os error " + std::to_string(code) + ")";
 }
 
-std::string last_system_error_text() { return system_error_text(errno); }
+std::string last_system_error_text() {
+    return system_error_text(errno);
+}
 
 }  // namespace platform

@@ -26,15 +26,19 @@ void* thread_main(void* argument) {
 
 Result<void> run_on_thread_and_join(const ThreadSettings& settings, std::function<void()> job) {
     pthread_attr_t attributes;
-    if (int code = pthread_attr_init(&attributes); code != 0) return fail(system_error_text(code));
+    if (int code = pthread_attr_init(&attributes); code != 0)
+        return fail(system_error_text(code));
     int code = pthread_attr_setstacksize(&attributes, settings.stack_size);
     pthread_t thread;
     auto start = std::make_unique<ThreadStart>(ThreadStart{settings.system_name, std::move(job)});
-    if (code == 0) code = pthread_create(&thread, &attributes, thread_main, start.get());
+    if (code == 0)
+        code = pthread_create(&thread, &attributes, thread_main, start.get());
     pthread_attr_destroy(&attributes);
-    if (code != 0) return fail(system_error_text(code));
+    if (code != 0)
+        return fail(system_error_text(code));
     start.release();  // the thread owns it now
-    if (int join = pthread_join(thread, nullptr); join != 0) return fail(system_error_text(join));
+    if (int join = pthread_join(thread, nullptr); join != 0)
+        return fail(system_error_text(join));
     return {};
 }
 

@@ -31,7 +31,8 @@ shell::AppContext create_app_context(const ContextBuilder& build, AssetStore sto
         {std::string(kContextThreadName), std::string(kContextThreadSystemName),
          kContextThreadStackSize},
         job);
-    if (!started) platform::fatal("unable to create thread with 8MiB stack: " + started.error());
+    if (!started)
+        platform::fatal("unable to create thread with 8MiB stack: " + started.error());
 
     if (!result_slot) {
         std::fwrite(kContextFailedLine.data(), 1, kContextFailedLine.size(), stderr);

@@ -12,12 +12,12 @@ inline constexpr int kFatalExitCode = 101;
 
 // Thrown to leave the entry function; what() is the message, where() its origin.
 class FatalError : public std::runtime_error {
-public:
+  public:
     FatalError(const std::string& message, std::source_location where)
         : std::runtime_error(message), where_(where) {}
     const std::source_location& where() const { return where_; }
 
-private:
+  private:
     std::source_location where_;
 };
 

@@ -47,10 +47,16 @@ struct BuildSettings {
 
 // How an installer provides the web engine's runtime. Only the fixed-runtime mode names a folder.
 struct WebviewInstallMode {
-    enum class Kind { Skip, DownloadBootstrapper, EmbedBootstrapper, OfflineInstaller, FixedRuntime };
+    enum class Kind {
+        Skip,
+        DownloadBootstrapper,
+        EmbedBootstrapper,
+        OfflineInstaller,
+        FixedRuntime
+    };
     Kind kind = Kind::DownloadBootstrapper;
-    bool silent = true;                  // the bootstrapper and installer modes
-    std::optional<std::string> folder;   // the fixed-runtime mode only
+    bool silent = true;                 // the bootstrapper and installer modes
+    std::optional<std::string> folder;  // the fixed-runtime mode only
 
     bool operator==(const WebviewInstallMode&) const = default;
 };

@@ -24,7 +24,7 @@ using StoredAsset = std::pair<std::string_view, std::span<const std::uint8_t>>;
 
 // The four operations, in the order of their slots.
 class AssetProvider {
-public:
+  public:
     virtual ~AssetProvider() = default;
 
     // Called once when the event loop is ready, after the windows exist.

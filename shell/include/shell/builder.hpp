@@ -13,7 +13,7 @@ namespace shell {
 using SetupHook = std::function<platform::Result<void>()>;
 
 class Builder {
-public:
+  public:
     // The defaults: a fresh invoke key, the initialisation script, the declining
     // invoke handler and a set-up hook that does nothing.
     static Builder with_defaults();
@@ -27,7 +27,7 @@ public:
     // process ends with 0 when the last window closes. Returns only the error of a failed build.
     [[nodiscard]] std::string build_and_run(AppContext context) &&;
 
-private:
+  private:
     Builder() = default;
 
     std::string invoke_key_;

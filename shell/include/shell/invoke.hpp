@@ -30,7 +30,7 @@ struct InvokeMessage {
 // The one-shot answer channel back to the page call. Copies share one channel:
 // whichever answers first answers; later answers are dropped.
 class Responder {
-public:
+  public:
     using Sink = std::function<void(bool ok, const Json& value)>;
 
     explicit Responder(Sink sink);
@@ -39,7 +39,7 @@ public:
     void reject(const Json& value) const { answer(false, value); }
     bool answered() const;
 
-private:
+  private:
     void answer(bool ok, const Json& value) const;
 
     struct Channel {

@@ -19,18 +19,19 @@ struct SchemeSource {
 std::string request_target(const char* uri) {
     std::string text = uri != nullptr ? uri : "";
     auto authority = text.find("://");
-    if (authority == std::string::npos) return "/";
+    if (authority == std::string::npos)
+        return "/";
     auto path = text.find('/', authority + 3);
-    if (path == std::string::npos) return "/";
+    if (path == std::string::npos)
+        return "/";
     return text.substr(path);
 }
 
 void answer_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* source = static_cast<SchemeSource*>(data);
-    AssetAnswer answer =
-        answer_asset_request(source->assets, source->security,
-                             request_target(webkit_uri_scheme_request_get_uri(request)),
-                             asset_origin());
+    AssetAnswer answer = answer_asset_request(
+        source->assets, source->security,
+        request_target(webkit_uri_scheme_request_get_uri(request)), asset_origin());
 
     GBytes* body = g_bytes_new(answer.body.data(), answer.body.size());
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));

@@ -15,7 +15,8 @@ namespace shell {
 std::string draw_invoke_key() {
     std::array<std::uint8_t, 16> bytes{};
     auto drawn = platform::fill_random(bytes);
-    if (!drawn) platform::fatal("cannot draw the invoke key: " + drawn.error());
+    if (!drawn)
+        platform::fatal("cannot draw the invoke key: " + drawn.error());
     return z85_encode(bytes);
 }
 

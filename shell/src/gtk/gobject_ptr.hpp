@@ -8,7 +8,7 @@ namespace shell::gtk {
 
 template <class T>
 class GObjectPtr {
-public:
+  public:
     GObjectPtr() = default;
     // Takes over a reference that the caller owns (a "transfer full" result).
     explicit GObjectPtr(T* adopted) : object_(adopted) {}
@@ -20,13 +20,14 @@ public:
         return *this;
     }
     ~GObjectPtr() {
-        if (object_ != nullptr) g_object_unref(object_);
+        if (object_ != nullptr)
+            g_object_unref(object_);
     }
 
     T* get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
 
-private:
+  private:
     T* object_ = nullptr;
 };
 

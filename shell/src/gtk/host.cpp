@@ -30,7 +30,8 @@ struct Host {
 
 void on_window_destroyed(GtkWidget*, gpointer data) {
     auto* host = static_cast<Host*>(data);
-    if (--host->openWindows == 0) gtk_main_quit();
+    if (--host->openWindows == 0)
+        gtk_main_quit();
 }
 
 // Runs once the loop is ready: the windows first, then the assets' preparation, then set-up.
@@ -39,7 +40,8 @@ gboolean on_loop_ready(gpointer data) {
     gtk::WebviewSetup setup{host->webContext.get(), host->start.initScript, *host->bridge,
                             host->context.defaultWindowIcon};
     for (const WindowSettings& settings : host->context.configuration.windowSettings) {
-        if (!settings.create) continue;
+        if (!settings.create)
+            continue;
         GtkWidget* window = gtk::create_window(settings, setup);
         ++host->openWindows;
         g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), host);
@@ -52,14 +54,16 @@ gboolean on_loop_ready(gpointer data) {
                                      std::source_location::current());
         std::exit(platform::kFatalExitCode);
     }
-    if (host->openWindows == 0) gtk_main_quit();
+    if (host->openWindows == 0)
+        gtk_main_quit();
     return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
 std::string run_host(AppContext context, HostStart start) {
-    if (!context.assets) return "the application context has no asset provider";
+    if (!context.assets)
+        return "the application context has no asset provider";
     if (!gtk_init_check(nullptr, nullptr)) {
         return "GTK could not be initialised: no display is available";
     }
@@ -70,7 +74,8 @@ std::string run_host(AppContext context, HostStart start) {
     const AppConfiguration& configuration = host->context.configuration;
 
     auto data_folder = gtk::prepare_data_folder(configuration.identifier);
-    if (!data_folder) return data_folder.error();
+    if (!data_folder)
+        return data_folder.error();
     GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
         "base-data-directory", data_folder.value().c_str(), "base-cache-directory",
         data_folder.value().c_str(), nullptr));
@@ -79,9 +84,9 @@ std::string run_host(AppContext context, HostStart start) {
     gtk::register_asset_scheme(host->webContext.get(), *host->context.assets,
                                configuration.security);
 
-    host->bridge = std::make_unique<CommandBridge>(host->start.invokeKey, host->start.invokeHandler,
-                                                   host->context.commandPermissions,
-                                                   asset_origin());
+    host->bridge =
+        std::make_unique<CommandBridge>(host->start.invokeKey, host->start.invokeHandler,
+                                        host->context.commandPermissions, asset_origin());
 
     g_idle_add(on_loop_ready, host.get());
     gtk_main();

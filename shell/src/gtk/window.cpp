@@ -20,7 +20,8 @@ struct ChannelSource {
 void on_channel_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto* source = static_cast<ChannelSource*>(data);
     JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value)) return;  // the bridge module posts text only
+    if (!jsc_value_is_string(value))
+        return;  // the bridge module posts text only
     gchar* text = jsc_value_to_string(value);
     std::string message(text);
     g_free(text);
@@ -33,7 +34,9 @@ void on_channel_message(WebKitUserContentManager*, WebKitJavascriptResult* resul
     });
 }
 
-int logical(double pixels) { return static_cast<int>(std::lround(pixels)); }
+int logical(double pixels) {
+    return static_cast<int>(std::lround(pixels));
+}
 
 void apply_window_settings(GtkWindow* window, const WindowSettings& settings,
                            const std::optional<Image>& default_icon) {
@@ -61,7 +64,8 @@ void apply_window_settings(GtkWindow* window, const WindowSettings& settings,
         hints |= GDK_HINT_MAX_SIZE;
     }
     if (hints != 0) {
-        gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+        gtk_window_set_geometry_hints(window, nullptr, &geometry,
+                                      static_cast<GdkWindowHints>(hints));
     }
 
     if (settings.x && settings.y) {
@@ -69,8 +73,10 @@ void apply_window_settings(GtkWindow* window, const WindowSettings& settings,
     } else if (settings.center) {
         gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     }
-    if (settings.maximized) gtk_window_maximize(window);
-    if (settings.fullscreen) gtk_window_fullscreen(window);
+    if (settings.maximized)
+        gtk_window_maximize(window);
+    if (settings.fullscreen)
+        gtk_window_fullscreen(window);
     if (settings.theme) {
         g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
                      *settings.theme == Theme::Dark, nullptr);
@@ -88,7 +94,8 @@ void apply_window_settings(GtkWindow* window, const WindowSettings& settings,
 }  // namespace
 
 std::string window_address(const WindowUrl& url) {
-    if (url.kind == WindowUrl::Kind::External) return url.value;
+    if (url.kind == WindowUrl::Kind::External)
+        return url.value;
     std::string path = url.value;
     while (!path.empty() && path.front() == '/') path.erase(0, 1);
     return asset_origin() + "/" + path;
@@ -99,9 +106,9 @@ GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& set
     apply_window_settings(GTK_WINDOW(window), settings, setup.defaultIcon);
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    WebKitUserScript* init = webkit_user_script_new(
-        setup.initScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* init =
+        webkit_user_script_new(setup.initScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content.get(), init);
     webkit_user_script_unref(init);
 
@@ -112,16 +119,18 @@ GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& set
     const std::string channel(kMessageChannel);
     webkit_user_content_manager_register_script_message_handler(content.get(), channel.c_str());
     auto* channel_source = new ChannelSource{setup.bridge, settings.label, settings.label, webview};
-    g_signal_connect_data(content.get(), ("script-message-received::" + channel).c_str(),
-                          G_CALLBACK(on_channel_message), channel_source,
-                          [](gpointer data, GClosure*) { delete static_cast<ChannelSource*>(data); },
-                          static_cast<GConnectFlags>(0));
+    g_signal_connect_data(
+        content.get(), ("script-message-received::" + channel).c_str(),
+        G_CALLBACK(on_channel_message), channel_source,
+        [](gpointer data, GClosure*) { delete static_cast<ChannelSource*>(data); },
+        static_cast<GConnectFlags>(0));
 
     WebKitSettings* web_settings = webkit_web_view_get_settings(webview);
     webkit_settings_set_media_playback_requires_user_gesture(web_settings, FALSE);
     webkit_settings_set_enable_developer_extras(web_settings, settings.devtools.value_or(false));
     webkit_settings_set_enable_javascript(web_settings, !settings.javascriptDisabled);
-    if (settings.userAgent) webkit_settings_set_user_agent(web_settings, settings.userAgent->c_str());
+    if (settings.userAgent)
+        webkit_settings_set_user_agent(web_settings, settings.userAgent->c_str());
     if (settings.backgroundColor) {
         const Color& c = *settings.backgroundColor;
         GdkRGBA rgba{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
@@ -130,7 +139,8 @@ GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& set
 
     gtk_container_add(GTK_CONTAINER(window), view);
     webkit_web_view_load_uri(webview, window_address(settings.url).c_str());
-    if (settings.visible) gtk_widget_show_all(window);
+    if (settings.visible)
+        gtk_widget_show_all(window);
     return window;
 }
 
