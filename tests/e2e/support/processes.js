@@ -1,10 +1,9 @@
 // The processes a test starts: their output goes to files, and whatever is still running when
 // the test process ends, however it ends, is killed by its id.
 import { execFile, spawn } from "node:child_process";
-import { once } from "node:events";
 import { closeSync, openSync, readdirSync, readFileSync } from "node:fs";
 import { promisify } from "node:util";
-import { sleep } from "./wait.js";
+import { within } from "./wait.js";
 
 const execFileAsync = promisify(execFile);
 const started = new Set();
@@ -26,7 +25,7 @@ for (const signal of ["SIGINT", "SIGTERM"]) {
 }
 
 export function hasEnded(child) {
-  return child.exitCode !== null || child.signalCode !== null;
+  return child.endedWith !== null || child.exitCode !== null || child.signalCode !== null;
 }
 
 // Starts `command` with its standard output and error appended to `outputFile` (or dropped).
@@ -40,12 +39,17 @@ export function startProcess(command, args, { env = process.env, outputFile = nu
   });
   if (outputFile) closeSync(output);
   child.ownGroup = ownGroup;
+  child.endedWith = null;
   started.add(child);
-  child.ended = once(child, "exit").then(([code, signal]) => {
-    started.delete(child);
-    return { code, signal };
+  child.ended = new Promise((resolve) => {
+    const end = (how) => {
+      started.delete(child);
+      child.endedWith = how;
+      resolve(how);
+    };
+    child.once("exit", (code, signal) => end({ code, signal }));
+    child.once("error", (error) => end({ code: null, signal: null, error }));
   });
-  child.once("error", () => started.delete(child));
   return child;
 }
 
@@ -53,8 +57,7 @@ export function startProcess(command, args, { env = process.env, outputFile = nu
 export async function stopProcess(child, { graceMs = 3000 } = {}) {
   if (!started.has(child) || hasEnded(child)) return;
   killStarted(child, "SIGTERM");
-  const ended = await Promise.race([child.ended.then(() => true), sleep(graceMs).then(() => false)]);
-  if (!ended) {
+  if (!(await within(graceMs, child.ended))) {
     killStarted(child, "SIGKILL");
     await child.ended;
   }
@@ -79,7 +82,9 @@ export function processesMarkedBy(entry, group) {
       if (fields[0] === "Z") continue;
       const inGroup = Number(fields[2]) === group;
       const environment = readFileSync(`/proc/${name}/environ`, "utf8").split("\0");
-      if (inGroup || environment.includes(entry)) found.push(`${name} ${stat.slice(0, stat.lastIndexOf(")") + 1)}`);
+      if (inGroup || environment.includes(entry)) {
+        found.push({ pid: Number(name), command: stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")) });
+      }
     } catch {
       // Ended while we looked, or not ours to read.
     }

@@ -7,7 +7,7 @@ import { PageReader } from "./page.js";
 import { Person } from "./person.js";
 import { hasEnded, processesMarkedBy, run, startProcess, stopProcess } from "./processes.js";
 import { standInToolsFolder } from "./stand-ins.js";
-import { finalFailure, waitFor } from "./wait.js";
+import { finalFailure, waitFor, within } from "./wait.js";
 
 export const pageUrl = "app://localhost/index.html";
 export const windowTitle = "Veltaro";
@@ -29,7 +29,8 @@ export class ProgramRun {
 
   #failIfEnded() {
     if (hasEnded(this.child)) {
-      const how = this.child.exitCode ?? this.child.signalCode;
+      const { code, signal, error } = this.child.endedWith ?? {};
+      const how = error?.message ?? code ?? signal ?? this.child.exitCode ?? this.child.signalCode;
       throw finalFailure(`the program ended (${how}); its output: ${this.output()}`);
     }
   }
@@ -64,10 +65,7 @@ export class ProgramRun {
   async closeWindow({ timeoutMs = 20_000 } = {}) {
     this.inspector?.close();
     await run("wmctrl", ["-i", "-c", this.windowId], { env: this.env });
-    const ended = await Promise.race([
-      this.child.ended,
-      new Promise((resolve) => setTimeout(() => resolve(null), timeoutMs)),
-    ]);
+    const ended = await within(timeoutMs, this.child.ended);
     if (!ended) throw new Error(`the program did not end within ${timeoutMs} ms of closing its window`);
     return ended;
   }
@@ -78,9 +76,17 @@ export class ProgramRun {
     return processesMarkedBy(`APPDATA=${this.env.APPDATA}`, this.child.pid);
   }
 
+  // Stops the program and whatever of it is left, each by its id.
   async stop() {
     this.inspector?.close();
     await stopProcess(this.child);
+    for (const { pid } of this.leftovers()) {
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch {
+        // Gone meanwhile.
+      }
+    }
   }
 }
 

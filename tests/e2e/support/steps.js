@@ -38,6 +38,7 @@ export async function closeAndExpectCleanEnd(programRun) {
       timeoutMs: 10_000,
     });
   } catch {
-    assert.fail(`processes of the program left behind: ${left.join("; ")}`);
+    const described = left.map(({ pid, command }) => `${pid} ${command}`).join(", ");
+    assert.fail(`processes of the program left behind: ${described}`);
   }
 }

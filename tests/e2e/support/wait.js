@@ -26,6 +26,20 @@ export async function waitFor(what, probe, { timeoutMs = 20_000, intervalMs = 10
   }
 }
 
+// What `promise` settles to, or `onTimeout` if it takes longer than `milliseconds`; the timer
+// does not outlive the wait, so it cannot hold the test process open.
+export async function within(milliseconds, promise, onTimeout = null) {
+  let timer;
+  const timeout = new Promise((resolve) => {
+    timer = setTimeout(() => resolve(onTimeout), milliseconds);
+  });
+  try {
+    return await Promise.race([promise, timeout]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 // A failure that no further waiting can mend, such as the program having ended.
 export function finalFailure(message) {
   const failure = new Error(message);
