@@ -21,6 +21,7 @@ test("an install that the tool fails with exit code 1 shows the error line", asy
   await waitForHero(app, "Error");
   assert.equal(await waitFor("the error line", () => app.page.errorLine()), refusal);
   assert.equal(await app.page.toggleButton(), "Connect");
+  await app.person.scrollIntoView(".err");
   await app.person.screenshot(screenshotPath("install-refused"));
 
   assert.deepEqual(

@@ -24,7 +24,19 @@ export class Person {
     });
     const x = Math.round(box.left + box.width / 2);
     const y = Math.round(box.top + box.height / 2);
-    await this.#xdotool(["mousemove", "--window", this.windowId, "--sync", String(x), String(y), "click", "1"]);
+    await this.#xdotool(["mousemove", "--window", this.windowId, String(x), String(y), "click", "1"]);
+  }
+
+  // Turns the mouse wheel over the window until the element is wholly in view.
+  async scrollIntoView(selector) {
+    await waitFor(`${selector} scrolled into view`, async () => {
+      const box = await this.page.box(selector);
+      if (!box) return false;
+      if (box.inView) return true;
+      const button = box.top < 0 ? "4" : "5";
+      await this.#xdotool(["mousemove", "--window", this.windowId, "240", "390", "click", button]);
+      return false;
+    });
   }
 
   async type(text) {
