@@ -8,12 +8,19 @@ import { locations } from "../../dev/service/locations.js";
 import { tunnelConfigPath } from "./support/program.js";
 import { screenshotPath, openSession } from "./support/session.js";
 import { installedTunnels, toolCalls } from "./support/stand-ins.js";
-import { closeAndExpectCleanEnd, createAccount, credentials, signIn, waitForHero } from "./support/steps.js";
+import {
+  closeAndExpectCleanEnd,
+  createAccount,
+  credentials,
+  signIn,
+  waitForHero,
+} from "./support/steps.js";
 import { waitFor } from "./support/wait.js";
 
 const served = (service, method, path) =>
   service.requests.filter((request) => request.method === method && request.path === path);
-const callsOf = (records, tool, verb) => toolCalls(records).filter(([name, first]) => name === tool && first === verb);
+const callsOf = (records, tool, verb) =>
+  toolCalls(records).filter(([name, first]) => name === tool && first === verb);
 
 test("a user signs in, connects, disconnects and closes the window", async (t) => {
   const { folders, service, launch } = await openSession(t);
@@ -24,17 +31,25 @@ test("a user signs in, connects, disconnects and closes the window", async (t) =
   await app.waitForView("sign-in");
   await person.waitUntilPainted("#loginBtn");
   await person.screenshot(screenshotPath("sign-in"));
-  assert.deepEqual(callsOf(folders.records, "sc", "query"), [["sc", "query", "WireGuardTunnel$veltaro"]]);
+  assert.deepEqual(callsOf(folders.records, "sc", "query"), [
+    ["sc", "query", "WireGuardTunnel$veltaro"],
+  ]);
 
   await createAccount(app);
   assert.equal(await page.signedInAs(), credentials.email);
-  assert.deepEqual(served(service, "POST", "/auth/register").map((r) => r.status), [200]);
+  assert.deepEqual(
+    served(service, "POST", "/auth/register").map((r) => r.status),
+    [200],
+  );
 
   await person.click("#logout");
   await app.waitForView("sign-in");
   await signIn(app);
   assert.equal(await page.signedInAs(), credentials.email);
-  assert.deepEqual(served(service, "POST", "/auth/login").map((r) => r.status), [200]);
+  assert.deepEqual(
+    served(service, "POST", "/auth/login").map((r) => r.status),
+    [200],
+  );
 
   // The location list: the automatic choice, then every location of the stand-in, in its order.
   const options = await waitFor("the location list", async () => {
@@ -42,9 +57,15 @@ test("a user signs in, connects, disconnects and closes the window", async (t) =
     return found.length === locations.length + 1 ? found : null;
   });
   assert.equal(options[0].value, "");
-  assert.deepEqual(options.slice(1).map((option) => option.value), locations.map((location) => location.id));
+  assert.deepEqual(
+    options.slice(1).map((option) => option.value),
+    locations.map((location) => location.id),
+  );
   for (const [i, location] of locations.entries()) {
-    assert.ok(options[i + 1].text.includes(`${location.city}, ${location.country}`), options[i + 1].text);
+    assert.ok(
+      options[i + 1].text.includes(`${location.city}, ${location.country}`),
+      options[i + 1].text,
+    );
   }
 
   // Connect with the power button.
@@ -57,13 +78,19 @@ test("a user signs in, connects, disconnects and closes the window", async (t) =
   await person.screenshot(screenshotPath("connected-dashboard"));
 
   const connects = served(service, "POST", "/vpn/connect");
-  assert.deepEqual(connects.map((r) => r.status), [200]);
+  assert.deepEqual(
+    connects.map((r) => r.status),
+    [200],
+  );
   const issued = Buffer.from(connects[0].body.config, "utf8");
   const configFile = tunnelConfigPath(folders);
   assert.deepEqual(callsOf(folders.records, "wireguard.exe", "/installtunnelservice"), [
     ["wireguard.exe", "/installtunnelservice", configFile],
   ]);
-  assert.ok(readFileSync(configFile).equals(issued), "veltaro.conf holds the configuration the service issued");
+  assert.ok(
+    readFileSync(configFile).equals(issued),
+    "veltaro.conf holds the configuration the service issued",
+  );
   assert.ok(
     readFileSync(join(folders.records, "last-install.conf")).equals(issued),
     "the tool was handed the configuration the service issued",
@@ -74,14 +101,21 @@ test("a user signs in, connects, disconnects and closes the window", async (t) =
   await person.click("#toggleBtn");
   await waitForHero(app, "Not connected");
   const uninstall = ["wireguard.exe", "/uninstalltunnelservice", "veltaro"];
-  assert.deepEqual(callsOf(folders.records, "wireguard.exe", "/uninstalltunnelservice"), [uninstall]);
+  assert.deepEqual(callsOf(folders.records, "wireguard.exe", "/uninstalltunnelservice"), [
+    uninstall,
+  ]);
   const disconnects = await waitFor("the service told of the disconnect", () => {
     const found = served(service, "POST", "/vpn/disconnect");
     return found.length > 0 && found.every((r) => r.status !== null) ? found : null;
   });
-  assert.deepEqual(disconnects.map((r) => r.status), [200]);
+  assert.deepEqual(
+    disconnects.map((r) => r.status),
+    [200],
+  );
   assert.ok(
-    disconnects[0].toolCallsBefore.some((call) => JSON.stringify(call) === JSON.stringify(uninstall)),
+    disconnects[0].toolCallsBefore.some(
+      (call) => JSON.stringify(call) === JSON.stringify(uninstall),
+    ),
     "the service was told after the tool had removed the tunnel",
   );
   assert.deepEqual(installedTunnels(folders.records), []);

@@ -16,7 +16,11 @@ test("a second start while the tunnel service runs shows the connected state aft
   await first.person.click("#powerBtn");
   await waitForHero(first, "Protected");
   await closeAndExpectCleanEnd(first);
-  assert.deepEqual(installedTunnels(folders.records), ["veltaro"], "the tunnel outlives the window");
+  assert.deepEqual(
+    installedTunnels(folders.records),
+    ["veltaro"],
+    "the tunnel outlives the window",
+  );
 
   const callsBefore = toolCalls(folders.records).length;
   const requestsBefore = service.requests.length;
@@ -24,7 +28,9 @@ test("a second start while the tunnel service runs shows the connected state aft
   // Second run: the page asks the status at start, and the sign-in view comes first.
   const second = await launch();
   await second.waitForView("sign-in");
-  assert.deepEqual(toolCalls(folders.records).slice(callsBefore), [["sc", "query", "WireGuardTunnel$veltaro"]]);
+  assert.deepEqual(toolCalls(folders.records).slice(callsBefore), [
+    ["sc", "query", "WireGuardTunnel$veltaro"],
+  ]);
 
   await signIn(second);
   await waitForHero(second, "Protected");
@@ -32,9 +38,15 @@ test("a second start while the tunnel service runs shows the connected state aft
   assert.equal(await second.page.errorLine(), "");
 
   const newCalls = toolCalls(folders.records).slice(callsBefore);
-  assert.ok(!newCalls.some(([tool]) => tool === "wireguard.exe"), `no tunnel tool call: ${JSON.stringify(newCalls)}`);
+  assert.ok(
+    !newCalls.some(([tool]) => tool === "wireguard.exe"),
+    `no tunnel tool call: ${JSON.stringify(newCalls)}`,
+  );
   const newRequests = service.requests.slice(requestsBefore).map((r) => `${r.method} ${r.path}`);
-  assert.ok(!newRequests.includes("POST /vpn/connect"), `no new connect: ${newRequests.join(", ")}`);
+  assert.ok(
+    !newRequests.includes("POST /vpn/connect"),
+    `no new connect: ${newRequests.join(", ")}`,
+  );
 
   await closeAndExpectCleanEnd(second);
 });

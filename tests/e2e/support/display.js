@@ -4,12 +4,19 @@ import { waitFor } from "./wait.js";
 
 // Xvfb picks a free display number itself and writes it to the descriptor named by -displayfd.
 async function startXvfb() {
-  const xvfb = startProcess("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], {
-    extraStdio: ["pipe"],
-  });
+  const xvfb = startProcess(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    {
+      extraStdio: ["pipe"],
+    },
+  );
   const number = await new Promise((resolve, reject) => {
     let text = "";
-    const timer = setTimeout(() => reject(new Error("Xvfb did not name its display within 20 s")), 20_000);
+    const timer = setTimeout(
+      () => reject(new Error("Xvfb did not name its display within 20 s")),
+      20_000,
+    );
     xvfb.stdio[3].on("data", (chunk) => {
       text += chunk;
       const match = /^(\d+)\n/.exec(text);
@@ -33,7 +40,9 @@ export async function startDisplay() {
   delete env.WAYLAND_DISPLAY;
   const windowManager = startProcess("openbox", ["--sm-disable"], { env });
   try {
-    await waitFor("the window manager", async () => (await run("wmctrl", ["-m"], { env })).includes("Openbox"));
+    await waitFor("the window manager", async () =>
+      (await run("wmctrl", ["-m"], { env })).includes("Openbox"),
+    );
   } catch (failure) {
     await stopProcess(windowManager);
     await stopProcess(xvfb);

@@ -30,9 +30,13 @@ export class Inspector {
   #pending = new Map(); // message id -> { resolve, reject }
 
   static async connect(port, pageUrl, { timeoutMs = 30_000 } = {}) {
-    const path = await waitFor(`the inspector listing ${pageUrl}`, () => pageSocketPath(port, pageUrl), {
-      timeoutMs,
-    });
+    const path = await waitFor(
+      `the inspector listing ${pageUrl}`,
+      () => pageSocketPath(port, pageUrl),
+      {
+        timeoutMs,
+      },
+    );
     const inspector = new Inspector(new WebSocket(`ws://127.0.0.1:${port}${path}`));
     await waitFor("the inspector's page target", () => inspector.#targetId, { timeoutMs });
     return inspector;
@@ -41,8 +45,12 @@ export class Inspector {
   constructor(socket) {
     this.#socket = socket;
     socket.addEventListener("message", (event) => this.#receive(JSON.parse(event.data)));
-    socket.addEventListener("close", () => this.#failAll(new Error("the inspector connection closed")));
-    socket.addEventListener("error", () => this.#failAll(new Error("the inspector connection failed")));
+    socket.addEventListener("close", () =>
+      this.#failAll(new Error("the inspector connection closed")),
+    );
+    socket.addEventListener("error", () =>
+      this.#failAll(new Error("the inspector connection failed")),
+    );
   }
 
   #receive(message) {

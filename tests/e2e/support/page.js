@@ -1,7 +1,8 @@
 // What the page shows, read through the inspector: one expression per question, answered as
 // plain data.
 
-const text = (selector) => `document.querySelector(${JSON.stringify(selector)})?.textContent.trim() ?? null`;
+const text = (selector) =>
+  `document.querySelector(${JSON.stringify(selector)})?.textContent.trim() ?? null`;
 
 export class PageReader {
   constructor(inspector) {
@@ -28,7 +29,9 @@ export class PageReader {
   }
 
   signedInAs() {
-    return this.inspector.evaluate(`document.querySelector(".who")?.firstChild?.textContent.trim() ?? null`);
+    return this.inspector.evaluate(
+      `document.querySelector(".who")?.firstChild?.textContent.trim() ?? null`,
+    );
   }
 
   locationOptions() {
@@ -38,7 +41,9 @@ export class PageReader {
   }
 
   inputValue(selector) {
-    return this.inspector.evaluate(`document.querySelector(${JSON.stringify(selector)})?.value ?? null`);
+    return this.inspector.evaluate(
+      `document.querySelector(${JSON.stringify(selector)})?.value ?? null`,
+    );
   }
 
   // The element's box in the page's viewport, whether all of it is in view, whether it is

@@ -24,7 +24,15 @@ export class Person {
     });
     const x = Math.round(box.left + box.width / 2);
     const y = Math.round(box.top + box.height / 2);
-    await this.#xdotool(["mousemove", "--window", this.windowId, String(x), String(y), "click", "1"]);
+    await this.#xdotool([
+      "mousemove",
+      "--window",
+      this.windowId,
+      String(x),
+      String(y),
+      "click",
+      "1",
+    ]);
   }
 
   // Turns the mouse wheel over the window until the element is wholly in view.
@@ -51,10 +59,15 @@ export class Person {
   async fillIn(selector, text) {
     await this.click(selector);
     await waitFor(`${selector} focused`, () =>
-      this.page.inspector.evaluate(`document.activeElement === document.querySelector(${JSON.stringify(selector)})`),
+      this.page.inspector.evaluate(
+        `document.activeElement === document.querySelector(${JSON.stringify(selector)})`,
+      ),
     );
     await this.type(text);
-    await waitFor(`${selector} holding what was typed`, async () => (await this.page.inputValue(selector)) === text);
+    await waitFor(
+      `${selector} holding what was typed`,
+      async () => (await this.page.inputValue(selector)) === text,
+    );
   }
 
   async screenshot(file) {
@@ -66,7 +79,15 @@ export class Person {
   async pixel(x, y) {
     const answer = await run(
       "import",
-      ["-window", this.windowId, "-crop", `1x1+${Math.round(x)}+${Math.round(y)}`, "-depth", "8", "txt:-"],
+      [
+        "-window",
+        this.windowId,
+        "-crop",
+        `1x1+${Math.round(x)}+${Math.round(y)}`,
+        "-depth",
+        "8",
+        "txt:-",
+      ],
       { env: this.env },
     );
     const match = /^0,0: \((\d+),(\d+),(\d+)/m.exec(answer);

@@ -30,7 +30,11 @@ export function hasEnded(child) {
 
 // Starts `command` with its standard output and error appended to `outputFile` (or dropped).
 // `ownGroup` puts it in a process group of its own, so that stopping it stops its children.
-export function startProcess(command, args, { env = process.env, outputFile = null, ownGroup = false, extraStdio = [] } = {}) {
+export function startProcess(
+  command,
+  args,
+  { env = process.env, outputFile = null, ownGroup = false, extraStdio = [] } = {},
+) {
   const output = outputFile ? openSync(outputFile, "a") : "ignore";
   const child = spawn(command, args, {
     env,
@@ -65,7 +69,11 @@ export async function stopProcess(child, { graceMs = 3000 } = {}) {
 
 // Runs a short command to its end and returns its standard output.
 export async function run(command, args, { env = process.env, timeoutMs = 15_000 } = {}) {
-  const { stdout } = await execFileAsync(command, args, { env, timeout: timeoutMs, encoding: "utf8" });
+  const { stdout } = await execFileAsync(command, args, {
+    env,
+    timeout: timeoutMs,
+    encoding: "utf8",
+  });
   return stdout;
 }
 
@@ -83,7 +91,10 @@ export function processesMarkedBy(entry, group) {
       const inGroup = Number(fields[2]) === group;
       const environment = readFileSync(`/proc/${name}/environ`, "utf8").split("\0");
       if (inGroup || environment.includes(entry)) {
-        found.push({ pid: Number(name), command: stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")) });
+        found.push({
+          pid: Number(name),
+          command: stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")),
+        });
       }
     } catch {
       // Ended while we looked, or not ours to read.

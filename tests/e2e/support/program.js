@@ -55,10 +55,14 @@ export class ProgramRun {
 
   // Waits for a view, failing at once if the program ends meanwhile.
   async waitForView(name, options) {
-    await waitFor(`the ${name} view`, async () => {
-      this.#failIfEnded();
-      return (await this.page.view()) === name;
-    }, options);
+    await waitFor(
+      `the ${name} view`,
+      async () => {
+        this.#failIfEnded();
+        return (await this.page.view()) === name;
+      },
+      options,
+    );
   }
 
   // Closes the window as the window manager's close button would, and waits for the end.
@@ -66,7 +70,8 @@ export class ProgramRun {
     this.inspector?.close();
     await run("wmctrl", ["-i", "-c", this.windowId], { env: this.env });
     const ended = await within(timeoutMs, this.child.ended);
-    if (!ended) throw new Error(`the program did not end within ${timeoutMs} ms of closing its window`);
+    if (!ended)
+      throw new Error(`the program did not end within ${timeoutMs} ms of closing its window`);
     return ended;
   }
 

@@ -3,7 +3,7 @@
 // whether it passed or not.
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { basename, join } from "node:path";
 import { startDisplay } from "./display.js";
 import { launchProgram } from "./program.js";
 import { startStandInService } from "./stand-ins.js";
@@ -19,8 +19,19 @@ export function screenshotPath(name) {
   return join(fromEnvironment("VELTARO_BUILD_DIR"), "e2e-screenshots", `${name}.png`);
 }
 
+// The program's output and the service's request log of the latest run of this test file stay
+// in the build folder, for a look after a failure.
+function freshLogFolder() {
+  const name = basename(process.argv[1] ?? "e2e", ".test.js");
+  const folder = join(fromEnvironment("VELTARO_BUILD_DIR"), "e2e-logs", name);
+  rmSync(folder, { recursive: true, force: true });
+  mkdirSync(folder, { recursive: true });
+  return folder;
+}
+
 export async function openSession(t) {
   const program = fromEnvironment("VELTARO_PROGRAM");
+  const logs = freshLogFolder();
   const root = mkdtempSync(join(tmpdir(), "veltaro-e2e-"));
   const folders = {
     root,
@@ -43,7 +54,10 @@ export async function openSession(t) {
   });
 
   display = await startDisplay();
-  service = await startStandInService({ logFile: join(root, "service-requests.jsonl"), recordsFolder: folders.records });
+  service = await startStandInService({
+    logFile: join(logs, "service-requests.jsonl"),
+    recordsFolder: folders.records,
+  });
 
   return {
     folders,
@@ -53,7 +67,7 @@ export async function openSession(t) {
         program,
         displayEnv: display.env,
         folders,
-        outputFile: join(root, `program-${runs.length + 1}.log`),
+        outputFile: join(logs, `program-${runs.length + 1}.log`),
       });
       runs.push(programRun);
       return programRun;

@@ -23,20 +23,36 @@ export async function signIn(programRun, account = credentials) {
 }
 
 export async function waitForHero(programRun, title, options) {
-  await waitFor(`the dashboard to show "${title}"`, async () => (await programRun.page.heroTitle()) === title, options);
+  await waitFor(
+    `the dashboard to show "${title}"`,
+    async () => (await programRun.page.heroTitle()) === title,
+    options,
+  );
 }
 
 // Closing the window ends the program with 0 and leaves none of its processes behind; the
 // webview's helpers may take a moment to notice that their parent is gone.
 export async function closeAndExpectCleanEnd(programRun) {
   const { code, signal } = await programRun.closeWindow();
-  assert.equal(signal, null, `the program ended by signal ${signal}; its output: ${programRun.output()}`);
-  assert.equal(code, 0, `exit code after closing the window; the program's output: ${programRun.output()}`);
+  assert.equal(
+    signal,
+    null,
+    `the program ended by signal ${signal}; its output: ${programRun.output()}`,
+  );
+  assert.equal(
+    code,
+    0,
+    `exit code after closing the window; the program's output: ${programRun.output()}`,
+  );
   let left = [];
   try {
-    await waitFor("no process of the program left", () => (left = programRun.leftovers()).length === 0, {
-      timeoutMs: 10_000,
-    });
+    await waitFor(
+      "no process of the program left",
+      () => (left = programRun.leftovers()).length === 0,
+      {
+        timeoutMs: 10_000,
+      },
+    );
   } catch {
     const described = left.map(({ pid, command }) => `${pid} ${command}`).join(", ");
     assert.fail(`processes of the program left behind: ${described}`);
