@@ -2,6 +2,7 @@
 // when the program starts with WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:PORT. The tests only read
 // the page through it (texts, positions, styles); input goes through the display, as a person's.
 import { createServer } from "node:net";
+import WebSocket from "ws";
 import { waitFor } from "./wait.js";
 
 export async function freeLoopbackPort() {
@@ -44,13 +45,9 @@ export class Inspector {
 
   constructor(socket) {
     this.#socket = socket;
-    socket.addEventListener("message", (event) => this.#receive(JSON.parse(event.data)));
-    socket.addEventListener("close", () =>
-      this.#failAll(new Error("the inspector connection closed")),
-    );
-    socket.addEventListener("error", () =>
-      this.#failAll(new Error("the inspector connection failed")),
-    );
+    socket.on("message", (data) => this.#receive(JSON.parse(String(data))));
+    socket.on("close", () => this.#failAll(new Error("the inspector connection closed")));
+    socket.on("error", (error) => this.#failAll(new Error(`the inspector connection: ${error}`)));
   }
 
   #receive(message) {
