@@ -82,6 +82,7 @@ test("a user signs in, connects, disconnects and closes the window", async (t) =
     connects.map((r) => r.status),
     [200],
   );
+  assert.ok((await page.heroText()).includes(connects[0].body.address), "the issued address shown");
   const issued = Buffer.from(connects[0].body.config, "utf8");
   const configFile = tunnelConfigPath(folders);
   assert.deepEqual(callsOf(folders.records, "wireguard.exe", "/installtunnelservice"), [

@@ -20,6 +20,10 @@ export class PageReader {
     return this.inspector.evaluate(text(".hero h2"));
   }
 
+  heroText() {
+    return this.inspector.evaluate(text(".hero"));
+  }
+
   toggleButton() {
     return this.inspector.evaluate(text("#toggleBtn"));
   }

@@ -55,7 +55,7 @@ export class Person {
     await this.#xdotool(["key", "--", key]);
   }
 
-  // Clicks into a field and types into it, as far as the field then holds the text.
+  // Clicks into a field, types into it and waits until the field holds the text.
   async fillIn(selector, text) {
     await this.click(selector);
     await waitFor(`${selector} focused`, () =>
