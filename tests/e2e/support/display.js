@@ -1,5 +1,8 @@
 // A virtual display of the test's own with a window manager on it, as a desktop would have.
-import { run, startProcess, stopProcess } from "./processes.js";
+import { mkdtempSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { hasEnded, run, startProcess, stopProcess } from "./processes.js";
 import { waitFor } from "./wait.js";
 
 // Xvfb picks a free display number itself and writes it to the descriptor named by -displayfd.
@@ -34,17 +37,34 @@ async function startXvfb() {
   return { xvfb, display: `:${number}` };
 }
 
+// Openbox now and then ends at start on a loaded machine; a desktop would start it again.
+async function startWindowManager(env) {
+  const log = join(mkdtempSync(join(tmpdir(), "veltaro-wm-")), "openbox.log");
+  for (let attempt = 1; ; attempt += 1) {
+    const windowManager = startProcess("openbox", ["--sm-disable"], { env, outputFile: log });
+    try {
+      await waitFor("the window manager", async () => {
+        if (hasEnded(windowManager)) throw Object.assign(new Error("openbox ended"), { final: true });
+        return (await run("wmctrl", ["-m"], { env })).includes("Openbox");
+      });
+      return windowManager;
+    } catch (failure) {
+      await stopProcess(windowManager);
+      if (attempt === 3) {
+        throw new Error(`${failure.message}; openbox said: ${readFileSync(log, "utf8")}`);
+      }
+    }
+  }
+}
+
 export async function startDisplay() {
   const { xvfb, display } = await startXvfb();
   const env = { ...process.env, DISPLAY: display };
   delete env.WAYLAND_DISPLAY;
-  const windowManager = startProcess("openbox", ["--sm-disable"], { env });
+  let windowManager;
   try {
-    await waitFor("the window manager", async () =>
-      (await run("wmctrl", ["-m"], { env })).includes("Openbox"),
-    );
+    windowManager = await startWindowManager(env);
   } catch (failure) {
-    await stopProcess(windowManager);
     await stopProcess(xvfb);
     throw failure;
   }
