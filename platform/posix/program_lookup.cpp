@@ -8,6 +8,7 @@
 
 #include "platform/environment.hpp"
 #include "platform/error_texts.hpp"
+#include "platform/files.hpp"
 
 namespace platform {
 namespace {
@@ -62,7 +63,7 @@ Result<std::string> find_program(std::string_view name) {
         folders.push_back(*own);
     for (auto& entry : absolute_path_entries()) folders.push_back(std::move(entry));
     for (const auto& folder : folders) {
-        std::string candidate = folder.back() == '/' ? folder + wanted : folder + "/" + wanted;
+        std::string candidate = join_path(folder, wanted);
         if (is_existing_file(candidate))
             return candidate;
     }
