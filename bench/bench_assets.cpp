@@ -2,13 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include "assets/asset_store.hpp"
+#include "context/configuration.hpp"
 #include "shell/asset_protocol.hpp"
 
 namespace {
-
-constexpr std::string_view kPolicy =
-    "default-src 'self'; connect-src 'self' http://localhost:4000 https://*; style-src 'self' "
-    "'unsafe-inline'";
 
 void BM_GetAsset(benchmark::State& state) {
     const auto assets = veltaro::make_asset_provider(veltaro::embedded_asset_store());
@@ -30,7 +27,7 @@ BENCHMARK(BM_GetAsset)->DenseRange(0, 3);
 void BM_AnswerForThePage(benchmark::State& state) {
     const auto assets = veltaro::make_asset_provider(veltaro::embedded_asset_store());
     shell::SecuritySettings security;
-    security.contentSecurityPolicy = std::string(kPolicy);
+    security.contentSecurityPolicy = std::string(veltaro::kContentSecurityPolicy);
     const std::string origin = shell::asset_origin();
     for (auto _ : state) {
         auto answer = shell::answer_asset_request(*assets, security, "/index.html", origin);

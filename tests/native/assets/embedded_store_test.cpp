@@ -9,15 +9,12 @@
 
 #include "assets/asset_store.hpp"
 #include "brotli_encode.hpp"
+#include "context/configuration.hpp"
 #include "shell/asset_protocol.hpp"
 
 namespace {
 
 using ::testing::ElementsAre;
-
-constexpr std::string_view kPolicy =
-    "default-src 'self'; connect-src 'self' http://localhost:4000 https://*; style-src 'self' "
-    "'unsafe-inline'";
 
 const std::vector<std::string> kTableOrder = {
     "/assets/index-iaTf92g4.css",
@@ -126,7 +123,7 @@ std::optional<std::string> header(const shell::AssetAnswer& answer, std::string_
 
 shell::AssetAnswer ask(const shell::AssetProvider& assets, std::string_view target) {
     shell::SecuritySettings security;
-    security.contentSecurityPolicy = std::string(kPolicy);
+    security.contentSecurityPolicy = std::string(veltaro::kContentSecurityPolicy);
     return shell::answer_asset_request(assets, security, target, shell::asset_origin());
 }
 
@@ -136,7 +133,8 @@ TEST(EmbeddedStore, ThePageComesWithThePolicyAndBothScriptHashes) {
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(header(answer, "Content-Type"), "text/html");
     EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"), "app://localhost");
-    const std::string expected = std::string(kPolicy) + "; script-src 'self' " +
+    const std::string expected = std::string(veltaro::kContentSecurityPolicy) +
+                                 "; script-src 'self' " +
                                  sha256_source(built_file("/assets/core-DhEqZVGG.js")) + " " +
                                  sha256_source(built_file("/assets/index-yC0mfr8c.js"));
     EXPECT_EQ(header(answer, "Content-Security-Policy"), expected);
