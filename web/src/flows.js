@@ -85,24 +85,15 @@ export async function connectTunnel() {
 }
 
 export async function disconnectTunnel() {
-  let nativeFailed = false;
-  let nativeFailure;
-  if (insideShell) {
-    try {
-      await invokeNative("disconnect_vpn", { name: tunnelName });
-    } catch (failure) {
-      nativeFailed = true;
-      nativeFailure = failure;
-    }
-  }
-  if (!nativeFailed) {
-    try {
-      await api.disconnect();
-    } catch {
+  try {
+    // A failed removal skips the service: it is told only of a tunnel that is gone.
+    if (insideShell) await invokeNative("disconnect_vpn", { name: tunnelName });
+    await api.disconnect().catch(() => {
       // The tunnel is already down on this side; the service's answer changes nothing.
-    }
+    });
+  } catch (failure) {
+    state.error = failureText(failure);
   }
-  if (nativeFailed) state.error = failureText(nativeFailure);
   state.status = "disconnected";
   render();
 }
