@@ -1,11 +1,8 @@
 #include "data_folder.hpp"
 
 #include <glib.h>
-#include <glib/gstdio.h>
 
-#include <cerrno>
-
-#include "platform/system_error.hpp"
+#include "platform/files.hpp"
 
 namespace shell::gtk {
 
@@ -15,12 +12,10 @@ platform::Result<std::string> prepare_data_folder(const std::string& identifier)
         return platform::fail("the application identifier cannot name a folder: " + identifier);
     }
     // g_get_user_data_dir follows $XDG_DATA_HOME and falls back to ~/.local/share.
-    gchar* folder = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
-    std::string path(folder);
-    g_free(folder);
-    if (g_mkdir_with_parents(path.c_str(), 0700) != 0) {
+    const std::string path = platform::join_path(g_get_user_data_dir(), identifier);
+    if (auto made = platform::create_private_folders(path); !made) {
         return platform::fail("cannot create the webview data folder " + path + ": " +
-                              platform::last_system_error_text());
+                              made.error());
     }
     return path;
 }
