@@ -62,18 +62,28 @@ export function renderServerOptions() {
   )}`;
 }
 
-function heroTitle(status, browserPreview) {
-  if (status === "connecting") return "Connecting…";
-  if (status === "connected") return "Protected";
+// What the dashboard derives from the state, once per render.
+function dashboardFlags() {
+  const status = state.status;
+  const config = state.lastConfig;
+  return {
+    status,
+    config,
+    connected: status === "connected",
+    connecting: status === "connecting",
+    browserPreview: !insideShell && Boolean(config),
+  };
+}
+
+function heroTitle({ status, connected, connecting, browserPreview }) {
+  if (connecting) return "Connecting…";
+  if (connected) return "Protected";
   if (status === "error") return "Error";
   if (browserPreview) return "Config ready";
   return "Not connected";
 }
 
-function heroLines(status, browserPreview) {
-  const config = state.lastConfig;
-  const connected = status === "connected";
-  const connecting = status === "connecting";
+function heroLines({ config, connected, connecting, browserPreview }) {
   const kind = config && config.client === "amneziawg" ? "🛡 Stealth (AmneziaWG)" : "WireGuard";
   return html`${config ? html`<p class="muted">${config.address} · ${kind}</p>` : ""}
     ${connecting ? html`<p class="tagline thinking">Securing your road</p>` : ""}
@@ -82,9 +92,9 @@ function heroLines(status, browserPreview) {
     ${browserPreview ? html`<p class="note">Browser preview — config issued; open the Veltaro app for the live tunnel.</p>` : ""}`;
 }
 
-function toggleButtonText(status) {
-  if (status === "connected") return "Disconnect";
-  if (status === "connecting") return "Connecting…";
+function toggleButtonText({ connected, connecting }) {
+  if (connected) return "Disconnect";
+  if (connecting) return "Connecting…";
   return "Connect";
 }
 
@@ -128,12 +138,9 @@ function renderSwitch({ id, title, description }) {
 }
 
 export function renderDashboard() {
-  const status = state.status;
-  const connected = status === "connected";
-  const connecting = status === "connecting";
-  const browserPreview = !insideShell && Boolean(state.lastConfig);
+  const flags = dashboardFlags();
+  const { status, config, connected, connecting } = flags;
   const disabled = connecting ? html` disabled` : "";
-  const config = state.lastConfig;
   return html`<div class="dash">
       <header>
         <div class="brand-row"><span class="logo small">${logoSvg(24, brandColour)}</span><strong>Veltaro</strong></div>
@@ -141,12 +148,12 @@ export function renderDashboard() {
       </header>
       <section class="hero ${status}">
         <button id="powerBtn" class="power ${status}"${disabled}><span class="dial-ring"></span>${logoSvg(88)}</button>
-        <h2>${heroTitle(status, browserPreview)}</h2>
-        ${heroLines(status, browserPreview)}
+        <h2>${heroTitle(flags)}</h2>
+        ${heroLines(flags)}
       </section>
       <section class="card">
         <label>Location<select id="serverSel">${renderServerOptions()}</select></label>
-        <button id="toggleBtn" class="btn ${connected ? "danger" : "primary"}"${disabled}>${toggleButtonText(status)}</button>
+        <button id="toggleBtn" class="btn ${connected ? "danger" : "primary"}"${disabled}>${toggleButtonText(flags)}</button>
       </section>
       ${renderVoiceCard()}
       <section class="card">
