@@ -30,7 +30,8 @@ class FatalError : public std::runtime_error {
 void write_fatal_report(std::string_view thread_name, std::string_view message,
                         const std::source_location& where);
 
-// The calling thread's name as the system keeps it.
+// The calling thread's name: "main" for the process's main thread, the UI thread; for every
+// other thread the name the system keeps.
 std::string current_thread_name();
 
 }  // namespace platform
