@@ -2,31 +2,18 @@
 // The stand-in Veltaro service for the development run and the tests.
 //   node dev/service/main.js [--port N] [--log FILE]
 // --port 0 picks a free port; the line printed once listening names it.
-import { parseArgs } from "node:util";
+import { closeOnSignals, serverCommandLine } from "./command-line.js";
 import { defaultPort, startService } from "./service.js";
 
-function fail(message) {
-  console.error(`stand-in service: ${message}`);
-  process.exit(2);
-}
-
-let values;
-try {
-  ({ values } = parseArgs({
-    options: { port: { type: "string", default: String(defaultPort) }, log: { type: "string" } },
-  }));
-} catch (error) {
-  fail(error.message);
-}
-const port = Number(values.port);
-if (!Number.isInteger(port) || port < 0 || port > 65535) fail(`bad port "${values.port}"`);
+const { values, port, fail } = serverCommandLine("stand-in service", {
+  defaultPort,
+  options: { log: { type: "string" } },
+});
 
 try {
   const service = await startService({ port, logFile: values.log ?? null });
   console.log(`Veltaro stand-in service listening on ${service.url}`);
-  const stop = () => service.close().then(() => process.exit(0));
-  process.on("SIGINT", stop);
-  process.on("SIGTERM", stop);
+  closeOnSignals(service);
 } catch (error) {
   fail(error.message);
 }

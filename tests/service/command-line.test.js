@@ -70,13 +70,35 @@ test("the service prints where it listens and logs every request in order", asyn
   assert.equal(code, 0);
 });
 
-test("a bad port is refused with a message", async () => {
-  const child = spawn(process.execPath, [mainScript, "--port", "nope"], {
-    stdio: ["ignore", "pipe", "pipe"],
+// Both development servers read their command line alike.
+const programs = [
+  ["stand-in service", mainScript],
+  ["preview server", fileURLToPath(new URL("../../dev/preview/main.js", import.meta.url))],
+];
+for (const [name, script] of programs) {
+  for (const args of [["--port", "nope"], ["--port", "65536"], ["--port=-1"], ["--port", "1.5"]]) {
+    test(`the ${name} refuses ${args.join(" ")} with a message`, async () => {
+      const child = spawn(process.execPath, [script, ...args], {
+        stdio: ["ignore", "pipe", "pipe"],
+      });
+      let stderr = "";
+      child.stderr.on("data", (chunk) => (stderr += chunk));
+      const [code] = await once(child, "exit");
+      assert.notEqual(code, 0);
+      assert.equal(code, 2);
+      assert.match(stderr, /bad port/);
+      assert.ok(stderr.startsWith(`${name}: `), stderr);
+    });
+  }
+
+  test(`the ${name} refuses an option it does not know`, async () => {
+    const child = spawn(process.execPath, [script, "--colour", "green"], {
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    let stderr = "";
+    child.stderr.on("data", (chunk) => (stderr += chunk));
+    const [code] = await once(child, "exit");
+    assert.equal(code, 2);
+    assert.ok(stderr.startsWith(`${name}: `), stderr);
   });
-  let stderr = "";
-  child.stderr.on("data", (chunk) => (stderr += chunk));
-  const [code] = await once(child, "exit");
-  assert.notEqual(code, 0);
-  assert.match(stderr, /bad port/);
-});
+}
