@@ -27,9 +27,9 @@ function refuse(response, status, text) {
   response.end(`${text}\n`);
 }
 
-// The file under root that a request path names, or null when it names none
-// or would lead outside root (also through a symbolic link).
-export async function resolveUnderRoot(root, realRoot, requestUrl) {
+// The file under root that a request path names, with its size, or null when it
+// names none or would lead outside root (also through a symbolic link).
+async function resolveUnderRoot(root, realRoot, requestUrl) {
   let path;
   try {
     path = decodeURIComponent(new URL(requestUrl, "http://localhost").pathname);
@@ -43,7 +43,8 @@ export async function resolveUnderRoot(root, realRoot, requestUrl) {
   try {
     const real = await realpath(candidate);
     if (!real.startsWith(realRoot + sep)) return null;
-    return (await stat(real)).isFile() ? real : null;
+    const found = await stat(real);
+    return found.isFile() ? { path: real, size: found.size } : null;
   } catch {
     return null;
   }
@@ -63,20 +64,19 @@ export async function createStaticHandler(rootFolder) {
       refuse(response, 404, "Not found");
       return;
     }
-    const type = contentTypes[extname(file).toLowerCase()] ?? "application/octet-stream";
+    const type = contentTypes[extname(file.path).toLowerCase()] ?? "application/octet-stream";
     const headers = {
       "Content-Type": type,
       "Cache-Control": "no-store",
       "X-Content-Type-Options": "nosniff",
     };
     if (type.startsWith("text/html")) headers["Content-Security-Policy"] = contentSecurityPolicy;
-    const size = (await stat(file)).size;
-    response.writeHead(200, { ...headers, "Content-Length": size });
+    response.writeHead(200, { ...headers, "Content-Length": file.size });
     if (request.method === "HEAD") {
       response.end();
       return;
     }
-    createReadStream(file)
+    createReadStream(file.path)
       .on("error", () => response.destroy())
       .pipe(response);
   };
