@@ -2,60 +2,28 @@
 // node playing the page.
 #include <gtest/gtest.h>
 
-#include <glib.h>
-#include <glib/gstdio.h>
-
-#include <fstream>
 #include <sstream>
 
+#include "../platform/scratch.hpp"
 #include "bridge_fixture.hpp"
+#include "platform/process.hpp"
 #include "shell/page_scripts.hpp"
 
 namespace {
 
 using nlohmann::json;
 
-class TempFolder {
-  public:
-    TempFolder() : path_(g_dir_make_tmp("bridge-XXXXXX", nullptr)) {}
-    ~TempFolder() {
-        for (const std::string& file : files_) std::remove(file.c_str());
-        g_rmdir(path_.c_str());
-    }
-    std::string write(const std::string& name, const std::string& text) {
-        std::string file = path_ + "/" + name;
-        std::ofstream(file, std::ios::binary) << text;
-        files_.push_back(file);
-        return file;
-    }
-
-  private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
-
 // Runs the page harness and returns its standard output.
 std::string run_page(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv_text = {
-        VELTARO_NODE, VELTARO_SOURCE_DIR "/tests/native/bridge/page_harness.mjs"};
-    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : argv_text) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    gchar* out = nullptr;
-    gchar* err = nullptr;
-    gint status = 0;
-    GError* error = nullptr;
-    bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out,
-                            &err, &status, &error);
-    EXPECT_TRUE(ran) << (error != nullptr ? error->message : "");
-    std::string output = out != nullptr ? out : "";
-    EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << (err != nullptr ? err : "");
-    g_free(out);
-    g_free(err);
-    if (error != nullptr)
-        g_error_free(error);
-    return output;
+    std::vector<std::string> argv = {VELTARO_SOURCE_DIR "/tests/native/bridge/page_harness.mjs"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto run = platform::run_program_captured(VELTARO_NODE, argv);
+    if (!run) {
+        ADD_FAILURE() << run.error();
+        return "";
+    }
+    EXPECT_TRUE(run.value().status.success()) << run.value().standardError;
+    return run.value().standardOutput;
 }
 
 class PageRoundTrip : public ::testing::Test {
@@ -81,20 +49,26 @@ class PageRoundTrip : public ::testing::Test {
         };
     }
 
+    std::string write(const std::string& name, const std::string& text) {
+        std::string file = folder / name;
+        scratch::write_file(file, text);
+        return file;
+    }
+
     // Makes the calls from the page and returns how each settled there.
     json round_trip(const json& calls) {
-        std::string init = folder.write("init.js", shell::invoke_init_script(bridge_test::kKey));
-        std::string calls_file = folder.write("calls.json", calls.dump());
+        std::string init = write("init.js", shell::invoke_init_script(bridge_test::kKey));
+        std::string calls_file = write("calls.json", calls.dump());
         std::istringstream posted(run_page({"post", init, calls_file}));
         std::string line;
         while (std::getline(posted, line)) {
             fixture.post(json::parse(line).get<std::string>());
         }
-        std::string scripts = folder.write("scripts.json", json(fixture.scripts).dump());
+        std::string scripts = write("scripts.json", json(fixture.scripts).dump());
         return json::parse(run_page({"settle", init, calls_file, scripts}));
     }
 
-    TempFolder folder;
+    scratch::TempFolder folder;
     bridge_test::BridgeFixture fixture;
 };
 
