@@ -1,26 +1,15 @@
 // The flows in an ordinary browser: no native command is ever called.
 import assert from "node:assert/strict";
 import { afterEach, beforeEach, mock, test } from "node:test";
-import { FakeBridge, FakeService, installPage, reply, settle, view } from "./support/page.js";
+import { loadPage, reply, settle, view } from "./support/page.js";
 
-installPage({ insideShell: false });
-const { setAuthToken } = await import("../../web/src/api.js");
-const { insideShell, setBridgeModuleLoader } = await import("../../web/src/native.js");
-const { AppState, state } = await import("../../web/src/state.js");
+const { state, insideShell, service, bridge, freshPage } = await loadPage({ insideShell: false });
 const flows = await import("../../web/src/flows.js");
-
-const service = new FakeService();
-const bridge = new FakeBridge();
-setBridgeModuleLoader(bridge.loader());
 
 const issued = { config: "[Interface]\n", address: "10.8.0.2/32", client: "amneziawg", note: "No live endpoint" };
 
 beforeEach(() => {
-  Object.assign(state, new AppState());
-  setAuthToken(null);
-  service.reset();
-  bridge.reset();
-  document.getElementById("app").replaceChildren();
+  freshPage();
   mock.timers.enable({ apis: ["setTimeout", "Date"], now: 0 });
 });
 

@@ -1,17 +1,10 @@
 // The flows inside the window shell, with a fake script bridge.
 import assert from "node:assert/strict";
 import { afterEach, beforeEach, describe, mock, test } from "node:test";
-import { deferred, FakeBridge, FakeService, installPage, reply, replyText, settle, view } from "./support/page.js";
+import { deferred, loadPage, reply, replyText, settle, view } from "./support/page.js";
 
-installPage({ insideShell: true });
-const { setAuthToken } = await import("../../web/src/api.js");
-const { insideShell, setBridgeModuleLoader } = await import("../../web/src/native.js");
-const { AppState, state } = await import("../../web/src/state.js");
+const { state, setAuthToken, insideShell, service, bridge, freshPage } = await loadPage({ insideShell: true });
 const flows = await import("../../web/src/flows.js");
-
-const service = new FakeService();
-const bridge = new FakeBridge();
-setBridgeModuleLoader(bridge.loader());
 
 const issued = { config: "[Interface]\nPrivateKey = k\n", address: "10.8.0.2/32", client: "wireguard", tunnelLive: false, note: "stand-in" };
 
@@ -21,11 +14,7 @@ function signedIn() {
 }
 
 beforeEach(() => {
-  Object.assign(state, new AppState());
-  setAuthToken(null);
-  service.reset();
-  bridge.reset();
-  document.getElementById("app").replaceChildren();
+  freshPage();
   mock.timers.enable({ apis: ["setTimeout", "Date"], now: 0 });
 });
 

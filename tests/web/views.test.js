@@ -1,18 +1,14 @@
 // The views in an ordinary browser (preview mode), with speech recognition present.
 import assert from "node:assert/strict";
 import { beforeEach, describe, test } from "node:test";
-import { FakeBridge, FakeRecognition, FakeService, installPage, reply, settle, view } from "./support/page.js";
+import { FakeRecognition, loadPage, reply, settle, view } from "./support/page.js";
 
-installPage({ insideShell: false, recognition: { SpeechRecognition: FakeRecognition } });
-const { setAuthToken } = await import("../../web/src/api.js");
-const { setBridgeModuleLoader } = await import("../../web/src/native.js");
-const { AppState, state } = await import("../../web/src/state.js");
+const { state, service, freshPage } = await loadPage({
+  insideShell: false,
+  recognition: { SpeechRecognition: FakeRecognition },
+});
 const { render, renderServerOptions } = await import("../../web/src/views.js");
 const { logoSvg } = await import("../../web/src/logo.js");
-
-const service = new FakeService();
-const bridge = new FakeBridge();
-setBridgeModuleLoader(bridge.loader());
 
 const hostile = '<img src=x onerror="window.hacked=1">&amp;';
 const config = { config: "[Interface]\n", address: "10.8.0.2/32", client: "wireguard", tunnelLive: false, note: "No live endpoint" };
@@ -38,12 +34,8 @@ function heroLines() {
 }
 
 beforeEach(() => {
-  Object.assign(state, new AppState());
-  setAuthToken(null);
-  service.reset();
-  bridge.reset();
+  freshPage();
   FakeRecognition.instances = [];
-  document.getElementById("app").replaceChildren();
 });
 
 describe("sign-in view", () => {

@@ -3,12 +3,10 @@ import assert from "node:assert/strict";
 import { afterEach, beforeEach, describe, mock, test } from "node:test";
 import {
   deferred,
-  FakeBridge,
   FakeRecognition,
-  FakeService,
   FakeSynthesis,
-  installPage,
   installSynthesis,
+  loadPage,
   reply,
   replyText,
   settle,
@@ -18,20 +16,13 @@ import {
 
 class PrefixedRecognition {}
 const synthesis = new FakeSynthesis();
-installPage({
+const { state, setAuthToken, service, bridge, freshPage } = await loadPage({
   insideShell: true,
   recognition: { SpeechRecognition: FakeRecognition, webkitSpeechRecognition: PrefixedRecognition },
   synthesis,
 });
-const { setAuthToken } = await import("../../web/src/api.js");
-const { setBridgeModuleLoader } = await import("../../web/src/native.js");
-const { AppState, state } = await import("../../web/src/state.js");
 const { render } = await import("../../web/src/views.js");
 const voice = await import("../../web/src/voice.js");
-
-const service = new FakeService();
-const bridge = new FakeBridge();
-setBridgeModuleLoader(bridge.loader());
 const hint = 'Tap the mic — try "connect to the fastest server" or "enable stealth"';
 
 function issued(address) {
@@ -55,10 +46,9 @@ async function command(transcript, answer) {
 }
 
 beforeEach(() => {
-  Object.assign(state, new AppState(), { user: { email: "ada@example.com" } });
+  freshPage();
+  state.user = { email: "ada@example.com" };
   setAuthToken("tok");
-  service.reset();
-  bridge.reset();
   FakeRecognition.instances = [];
   Object.assign(synthesis, new FakeSynthesis());
   installSynthesis(window, synthesis);

@@ -20,6 +20,27 @@ export function installPage({ insideShell = false, recognition = {}, synthesis =
   return window;
 }
 
+// Installs the page, then loads the modules that hold the page's state, with a fake
+// service behind fetch and a fake script bridge; `freshPage` brings them back to how
+// a page load leaves them: the initial state, no token, no requests, an empty root.
+export async function loadPage(options) {
+  installPage(options);
+  const { setAuthToken } = await import("../../../web/src/api.js");
+  const { insideShell, setBridgeModuleLoader } = await import("../../../web/src/native.js");
+  const { AppState, state } = await import("../../../web/src/state.js");
+  const service = new FakeService();
+  const bridge = new FakeBridge();
+  setBridgeModuleLoader(bridge.loader());
+  function freshPage() {
+    Object.assign(state, new AppState());
+    setAuthToken(null);
+    service.reset();
+    bridge.reset();
+    document.getElementById("app").replaceChildren();
+  }
+  return { state, setAuthToken, insideShell, service, bridge, freshPage };
+}
+
 export function installSynthesis(window, synthesis) {
   window.speechSynthesis = synthesis;
   window.SpeechSynthesisUtterance = FakeUtterance;
