@@ -6,6 +6,8 @@
 
 #include <glib.h>
 
+#include "lower_ascii.hpp"
+
 namespace shell {
 namespace {
 
@@ -39,14 +41,6 @@ bool is_valid_host(std::string_view host) {
         return true;
     }
     return std::all_of(host.begin(), host.end(), is_reg_name_char);
-}
-
-std::string lower_ascii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return lower;
 }
 
 std::string or_empty(const char* text) {

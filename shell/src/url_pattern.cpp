@@ -6,17 +6,11 @@
 #include <cctype>
 #include <charconv>
 
+#include "lower_ascii.hpp"
 #include "shell/wildcard.hpp"
 
 namespace shell {
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::optional<int> default_port(std::string_view scheme) {
     if (scheme == "http" || scheme == "ws")
@@ -77,8 +71,8 @@ std::optional<AddressParts> parse_address(std::string_view url) {
     const char* host = g_uri_get_host(uri);
     if (host != nullptr && *host != '\0') {
         parts.emplace();
-        parts->scheme = lower(g_uri_get_scheme(uri));
-        parts->host = lower(host);
+        parts->scheme = lower_ascii(g_uri_get_scheme(uri));
+        parts->host = lower_ascii(host);
         int port = g_uri_get_port(uri);
         parts->port = port > 0 ? std::optional<int>(port) : default_port(parts->scheme);
         parts->hasUserInfo = g_uri_get_userinfo(uri) != nullptr;
@@ -113,7 +107,7 @@ platform::Result<UrlPattern> parse_url_pattern(std::string_view text) {
     std::string_view scheme = text.substr(0, separator);
     if (!is_scheme(scheme))
         return invalid("the scheme is not valid");
-    pattern.scheme = lower(scheme);
+    pattern.scheme = lower_ascii(scheme);
 
     std::string_view rest = text.substr(separator + 3);
     if (rest.find_first_of("?#") != std::string_view::npos) {
@@ -133,7 +127,7 @@ platform::Result<UrlPattern> parse_url_pattern(std::string_view text) {
     }
     if (!is_host_pattern(host))
         return invalid("the host is not valid");
-    pattern.host = lower(host);
+    pattern.host = lower_ascii(host);
     if (path_start != std::string_view::npos)
         pattern.path = std::string(rest.substr(path_start));
     return pattern;
