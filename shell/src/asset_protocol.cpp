@@ -72,10 +72,6 @@ std::optional<FoundAsset> find_asset(const AssetProvider& assets, const std::str
     return std::nullopt;
 }
 
-bool ends_with(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 std::string_view extension_of(std::string_view path) {
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.rfind('/');
@@ -120,7 +116,7 @@ std::string type_from_extension(std::string_view path) {
 }
 
 std::string content_type(const FoundAsset& asset) {
-    if (!ends_with(asset.key, ".svg")) {
+    if (!asset.key.ends_with(".svg")) {
         if (auto sniffed = type_from_content(asset.bytes)) {
             return *sniffed;
         }
