@@ -5,9 +5,10 @@ import {
   fillCredentials,
   freshEmail,
   heroTitle,
-  pageUrl,
+  openSignIn,
   password,
   useBrowserStack,
+  waitForTitle,
 } from "./support.js";
 
 const stack = useBrowserStack();
@@ -33,8 +34,7 @@ async function watchTitles(page) {
 test("a newcomer creates an account, connects, disconnects and signs out", async (t) => {
   const page = await stack.newPage(t);
   const email = freshEmail();
-  await page.goto(pageUrl);
-  await page.waitForSelector("#loginForm");
+  await openSignIn(page);
   await fillCredentials(page, email);
   await page.click("#registerBtn");
   await page.waitForSelector(".dash");
@@ -52,7 +52,7 @@ test("a newcomer creates an account, connects, disconnects and signs out", async
   await page.selectOption("#serverSel", options[2][0]);
   await watchTitles(page);
   await page.click("#powerBtn");
-  await page.waitForFunction(() => document.querySelector(".hero h2")?.textContent === "Protected");
+  await waitForTitle(page, "Protected");
   const times = await page.evaluate(() => window.__titleTimes);
   assert.ok("Connecting…" in times, "the connecting state was shown");
   const connectingFor = times.Protected - times["Connecting…"];
@@ -73,9 +73,7 @@ test("a newcomer creates an account, connects, disconnects and signs out", async
   assert.equal(connect.status, 200);
 
   await page.click("#toggleBtn");
-  await page.waitForFunction(
-    () => document.querySelector(".hero h2")?.textContent === "Config ready",
-  );
+  await waitForTitle(page, "Config ready");
   assert.ok(
     await page.isVisible(`text=${previewNote}`),
     "the preview note stays after a disconnect",
@@ -99,8 +97,7 @@ test("Enter in the password field signs in and never registers", async (t) => {
   const setup = await stack.newPage(t);
   const email = await createAccount(setup);
   const page = await stack.newPage(t);
-  await page.goto(pageUrl);
-  await page.waitForSelector("#loginForm");
+  await openSignIn(page);
   const before = stack.requests().length;
   await fillCredentials(page, email);
   await page.press("#password", "Enter");
@@ -116,8 +113,7 @@ test("a wrong password shows the service's message in the error line, fields emp
   const setup = await stack.newPage(t);
   const email = await createAccount(setup);
   const page = await stack.newPage(t);
-  await page.goto(pageUrl);
-  await page.waitForSelector("#loginForm");
+  await openSignIn(page);
   await fillCredentials(page, email, `${password}!`);
   await page.click("#loginBtn");
   await page.waitForFunction(() => document.getElementById("err")?.textContent !== "");
@@ -128,8 +124,7 @@ test("a wrong password shows the service's message in the error line, fields emp
 
 test("Sign in with a malformed address sends nothing; Create account sends it", async (t) => {
   const page = await stack.newPage(t);
-  await page.goto(pageUrl);
-  await page.waitForSelector("#loginForm");
+  await openSignIn(page);
   const before = stack.requests().length;
   await fillCredentials(page, "not an address");
   await page.click("#loginBtn");

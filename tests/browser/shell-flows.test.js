@@ -1,15 +1,21 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { installFakeShell, nativeCalls } from "./fake-shell.js";
-import { fillCredentials, freshEmail, heroTitle, pageUrl, useBrowserStack } from "./support.js";
+import {
+  fillCredentials,
+  freshEmail,
+  heroTitle,
+  openSignIn,
+  useBrowserStack,
+  waitForTitle,
+} from "./support.js";
 
 const stack = useBrowserStack();
 
 async function openInShell(t, answers) {
   const page = await stack.newPage(t);
   await installFakeShell(page, answers);
-  await page.goto(pageUrl);
-  await page.waitForSelector("#loginForm");
+  await openSignIn(page);
   return page;
 }
 
@@ -18,12 +24,6 @@ async function signUp(page) {
   await page.click("#registerBtn");
   await page.waitForSelector(".dash");
 }
-
-const titleIs = (page, text) =>
-  page.waitForFunction(
-    (wanted) => document.querySelector(".hero h2")?.textContent === wanted,
-    text,
-  );
 
 test("a tunnel found running at start shows as connected after sign-in", async (t) => {
   const page = await openInShell(t, { vpn_status: { value: "connected" } });
@@ -53,7 +53,7 @@ test("a connect_vpn failure shows its text in the error line and keeps the issue
   });
   await signUp(page);
   await page.click("#powerBtn");
-  await titleIs(page, "Error");
+  await waitForTitle(page, "Error");
   assert.equal(await page.textContent(".dash > p.err"), failure);
   assert.equal(await page.textContent("#toggleBtn"), "Connect");
   assert.match(await page.getAttribute("#toggleBtn", "class"), /\bprimary\b/);
@@ -73,12 +73,12 @@ test("inside the shell a connect installs the tunnel; a failed removal does not 
   });
   await signUp(page);
   await page.click("#powerBtn");
-  await titleIs(page, "Protected");
+  await waitForTitle(page, "Protected");
   assert.equal(await page.$(".hero .note"), null);
 
   const before = stack.requests().length;
   await page.click("#toggleBtn");
-  await titleIs(page, "Not connected");
+  await waitForTitle(page, "Not connected");
   assert.equal(await page.textContent(".dash > p.err"), "The tunnel service could not be removed.");
   assert.equal(
     await page.textContent(".hero p.muted:last-of-type"),

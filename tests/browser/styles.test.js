@@ -2,10 +2,12 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import {
   fillCredentials,
+  openSignIn,
   pageUrl,
   screenshotPath,
   serviceUrl,
   useBrowserStack,
+  waitForTitle,
 } from "./support.js";
 
 const stack = useBrowserStack();
@@ -152,16 +154,9 @@ function animationOf(page, selector, pseudo = null) {
   );
 }
 
-const titleIs = (page, text) =>
-  page.waitForFunction(
-    (wanted) => document.querySelector(".hero h2")?.textContent === wanted,
-    text,
-  );
-
 test("the sign-in view: tokens, the hidden organisation field, the empty error line", async (t) => {
   const page = await stack.newPage(t);
-  await page.goto(pageUrl);
-  await page.waitForSelector("#loginForm");
+  await openSignIn(page);
 
   const declared = await page.evaluate(
     (names) =>
@@ -204,8 +199,7 @@ test("the sign-in view: tokens, the hidden organisation field, the empty error l
 
 test("the dashboard in each status: power ring, icon, glow, dial ring and taglines", async (t) => {
   const page = await stack.newPage(t);
-  await page.goto(pageUrl);
-  await page.waitForSelector("#loginForm");
+  await openSignIn(page);
   await fillCredentials(page, "alex@company.com");
   await page.click("#registerBtn");
   await page.waitForSelector(".dash");
@@ -230,7 +224,7 @@ test("the dashboard in each status: power ring, icon, glow, dial ring and taglin
     await route.continue();
   });
   await page.click("#powerBtn");
-  await titleIs(page, "Connecting…");
+  await waitForTitle(page, "Connecting…");
   await assertPowerLook(page, "connecting");
   const toggle = await page.$eval("#toggleBtn", (element) => [
     element.disabled,
@@ -281,7 +275,7 @@ test("the dashboard in each status: power ring, icon, glow, dial ring and taglin
   assert.deepEqual(frames, ['""', '"."', '".."', '"…"']);
 
   release();
-  await titleIs(page, "Protected");
+  await waitForTitle(page, "Protected");
   await page.unroute(`${serviceUrl}/vpn/connect`);
   await assertPowerLook(page, "connected");
   assert.deepEqual(await animationOf(page, ".power svg"), [
@@ -309,7 +303,7 @@ test("the dashboard in each status: power ring, icon, glow, dial ring and taglin
   await shoot(page, "dashboard-connected");
 
   await page.click("#toggleBtn");
-  await titleIs(page, "Config ready");
+  await waitForTitle(page, "Config ready");
   await assertPowerLook(page, "disconnected");
   await shoot(page, "dashboard-config-ready");
 
@@ -324,7 +318,7 @@ test("the dashboard in each status: power ring, icon, glow, dial ring and taglin
       : route.continue(),
   );
   await page.click("#powerBtn");
-  await titleIs(page, "Error");
+  await waitForTitle(page, "Error");
   await assertPowerLook(page, "error");
   assert.equal(
     await page.$eval(".dash > p.err", (element) => getComputedStyle(element).color),

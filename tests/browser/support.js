@@ -139,10 +139,15 @@ export async function fillCredentials(page, email, secret = password) {
   await page.fill("#password", secret);
 }
 
-// Creates an account through the page and waits for the dashboard.
-export async function createAccount(page, email = freshEmail()) {
+// Opens the page and waits for its first view, the sign-in form.
+export async function openSignIn(page) {
   await page.goto(pageUrl);
   await page.waitForSelector("#loginForm");
+}
+
+// Creates an account through the page and waits for the dashboard.
+export async function createAccount(page, email = freshEmail()) {
+  await openSignIn(page);
   await fillCredentials(page, email);
   await page.click("#registerBtn");
   await page.waitForSelector(".dash");
@@ -151,4 +156,12 @@ export async function createAccount(page, email = freshEmail()) {
 
 export async function heroTitle(page) {
   return page.textContent(".hero h2");
+}
+
+// Waits until the hero's title reads `text`.
+export function waitForTitle(page, text) {
+  return page.waitForFunction(
+    (wanted) => document.querySelector(".hero h2")?.textContent === wanted,
+    text,
+  );
 }
