@@ -28,9 +28,7 @@ shell::AppContext create_app_context(const ContextBuilder& build, AssetStore sto
         }
     };
     auto started = platform::run_on_thread_and_join(
-        {std::string(kContextThreadName), std::string(kContextThreadSystemName),
-         kContextThreadStackSize},
-        job);
+        {std::string(kContextThreadSystemName), kContextThreadStackSize}, job);
     if (!started)
         platform::fatal("unable to create thread with 8MiB stack: " + started.error());
 

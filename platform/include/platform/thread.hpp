@@ -8,12 +8,11 @@
 namespace platform {
 
 struct ThreadSettings {
-    std::string name;
     std::string system_name;  // what the system keeps (Linux: at most 15 bytes)
     std::size_t stack_size = 0;
 };
 
-// Runs the job on a new thread with the given name and stack size and waits for its end.
+// Runs the job on a new thread with the given system name and stack size and waits for its end.
 // Fails with the system error text when the thread cannot be created.
 Result<void> run_on_thread_and_join(const ThreadSettings& settings, std::function<void()> job);
 

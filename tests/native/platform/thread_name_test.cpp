@@ -13,7 +13,7 @@ TEST(ThreadName, TheMainThreadIsMainWhateverTheProgramIsCalled) {
 
 TEST(ThreadName, AnotherThreadHasTheNameItWasGiven) {
     std::string seen;
-    auto ran = platform::run_on_thread_and_join({"reporter", "reporter", 1 << 20},
+    auto ran = platform::run_on_thread_and_join({"reporter", 1 << 20},
                                                 [&] { seen = platform::current_thread_name(); });
     ASSERT_TRUE(ran.ok()) << ran.error();
     EXPECT_EQ(seen, "reporter");
