@@ -45,6 +45,16 @@ standin_exit_code() {
     esac
 }
 
+# Ends the tool as a refused call, when standin_exit_code $1 $2 asks for an exit code other
+# than 0; otherwise returns.
+standin_fail_if_told() {
+    code=$(standin_exit_code "$1" "${2:-}")
+    if [ -n "$code" ] && [ "$code" -ne 0 ]; then
+        echo "Error: Access is denied. (stand-in told to fail with $code)" >&2
+        exit "$code"
+    fi
+}
+
 standin_is_installed() {
     [ -f "$standin_dir/installed" ] && grep -qxF -- "$1" "$standin_dir/installed"
 }
