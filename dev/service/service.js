@@ -87,7 +87,7 @@ export function createServiceHandler({ requestLog = null } = {}) {
 
   return async function handle(request, response) {
     const received = new Date().toISOString();
-    const path = pathOf(request.url);
+    const path = requestPath(request);
     response.on("finish", () => {
       requestLog?.record({ received, method: request.method, path, status: response.statusCode });
     });
@@ -112,11 +112,12 @@ export function createServiceHandler({ requestLog = null } = {}) {
   };
 }
 
-function pathOf(url) {
+// The request's path without its query, as the routes and the request log name it.
+export function requestPath(request) {
   try {
-    return new URL(url, "http://localhost").pathname;
+    return new URL(request.url, "http://localhost").pathname;
   } catch {
-    return url;
+    return request.url;
   }
 }
 

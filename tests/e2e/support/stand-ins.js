@@ -5,7 +5,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { listenOnLoopback } from "../../../dev/service/loopback.js";
 import { RequestLog } from "../../../dev/service/request-log.js";
-import { createServiceHandler } from "../../../dev/service/service.js";
+import { createServiceHandler, requestPath } from "../../../dev/service/service.js";
 import { sleep } from "./wait.js";
 
 export const repository = fileURLToPath(new URL("../../..", import.meta.url));
@@ -41,7 +41,7 @@ async function listenWithRecords({ logFile, recordsFolder }) {
   const service = await listenOnLoopback((request, response) => {
     const served = {
       method: request.method,
-      path: new URL(request.url, "http://localhost").pathname,
+      path: requestPath(request),
       toolCallsBefore: toolCalls(recordsFolder),
       status: null,
       body: null,
