@@ -1,6 +1,5 @@
 #include "context/build_app_context.hpp"
 
-#include <concepts>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -97,9 +96,7 @@ TEST(BuildAppContext, OptionalPartsAreAbsent) {
 TEST(BuildAppContext, PermissionsAreTheProgramsTable) {
     const auto context = build();
     EXPECT_FALSE(context.commandPermissions.grants.checkOwnCommands);
-    if constexpr (std::equality_comparable<shell::CommandPermissionTable>) {
-        EXPECT_TRUE(context.commandPermissions == veltaro::build_command_permissions());
-    }
+    EXPECT_TRUE(context.commandPermissions == veltaro::build_command_permissions());
 }
 
 TEST(BuildAppContext, AssetProviderServesTheStoreInPlace) {
