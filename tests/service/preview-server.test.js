@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { request } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -70,6 +70,21 @@ test("the page files are served with their types, the page with its security pol
     (await get("/assets/core-DhEqZVGG.js")).headers["content-security-policy"],
     undefined,
   );
+});
+
+// The program's policy is compiled in; the preview keeps a copy for the browser.
+function programPolicy() {
+  const source = readFileSync(
+    new URL("../../src/context/configuration.hpp", import.meta.url),
+    "utf8",
+  );
+  const literals = /kContentSecurityPolicy =\s*((?:"[^"]*"\s*)+);/.exec(source)[1];
+  return [...literals.matchAll(/"([^"]*)"/g)].map((match) => match[1]).join("");
+}
+
+test("the page's policy is the program's own", async () => {
+  const page = await get("/index.html");
+  assert.equal(page.headers["content-security-policy"], programPolicy());
 });
 
 test("nothing outside the root is reachable", async () => {
