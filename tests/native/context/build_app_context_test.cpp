@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include <brotli/encode.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../assets/fixture_store.hpp"
 #include "context/configuration.hpp"
 #include "context/default_window_icon.hpp"
 #include "context/permission_data.hpp"
@@ -18,37 +18,6 @@ namespace {
 using testing::IsEmpty;
 
 const std::string kPage = "<!doctype html><title>Veltaro</title><p>page</p>";
-
-std::vector<std::uint8_t> brotli(const std::string& text) {
-    std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()));
-    std::size_t size = out.size();
-    const bool ok = BrotliEncoderCompress(
-        BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
-        reinterpret_cast<const std::uint8_t*>(text.data()), &size, out.data());
-    EXPECT_TRUE(ok);
-    out.resize(size);
-    return out;
-}
-
-// A one-entry table: every lookup lands on its only slot, whatever the hash.
-struct OnePageStore {
-    explicit OnePageStore(std::vector<std::uint8_t> bytes) : stored(std::move(bytes)) {
-        entries[0] = {"/index.html", stored};
-        table.displacements = displacements;
-        table.entries = entries;
-        pageTable.displacements = displacements;
-        pageTable.entries = pages;
-    }
-    OnePageStore(const OnePageStore&) = delete;
-    veltaro::AssetStore store() const { return {&table, {}, &pageTable}; }
-
-    std::vector<std::uint8_t> stored;
-    std::pair<std::uint32_t, std::uint32_t> displacements[1] = {{0, 0}};
-    veltaro::AssetEntry entries[1];
-    veltaro::AssetTable table;
-    veltaro::PageHashesEntry pages[1] = {{"/index.html", {}}};
-    veltaro::PageHashTable pageTable;
-};
 
 shell::AppContext build() {
     return veltaro::build_app_context(veltaro::AssetStore{});
@@ -100,14 +69,14 @@ TEST(BuildAppContext, PermissionsAreTheProgramsTable) {
 }
 
 TEST(BuildAppContext, AssetProviderServesTheStoreInPlace) {
-    const OnePageStore page(brotli(kPage));
+    FixtureStore page({{"/index.html", kPage}}, {}, {{"/index.html", {}}});
     const auto context = veltaro::build_app_context(page.store());
     ASSERT_TRUE(context.assets);
 
     const auto listed = context.assets->list_assets();
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].first, "/index.html");
-    EXPECT_EQ(listed[0].second.data(), page.stored.data());
+    EXPECT_EQ(listed[0].second.data(), page.stream(0).data());
 
     const auto decoded = context.assets->get_asset("/index.html");
     ASSERT_TRUE(decoded);
@@ -117,7 +86,9 @@ TEST(BuildAppContext, AssetProviderServesTheStoreInPlace) {
 // The files are decoded when asked for, not while the context is built: a stream that
 // cannot be decoded does not stop the build.
 TEST(BuildAppContext, DecodesNothing) {
-    const OnePageStore broken(std::vector<std::uint8_t>{0xff, 0xff, 0xff, 0xff});
+    FixtureStore broken({{"/index.html", kPage}}, {}, {{"/index.html", {}}});
+    const std::uint8_t garbage[] = {0xff, 0xff, 0xff, 0xff};
+    broken.point_entry_at(0, garbage);
     const auto context = veltaro::build_app_context(broken.store());
     ASSERT_TRUE(context.assets);
     EXPECT_FALSE(context.assets->get_asset("/index.html"));
