@@ -1,6 +1,6 @@
 import { appendFileSync, writeFileSync } from "node:fs";
 
-// Every request served, one JSON line each in the order they finished, so
+// Every request served, one JSON line each in the order they were answered, so
 // that a test can tell what the page asked for and when. Written
 // synchronously: a reader sees every line as soon as the answer has gone.
 export class RequestLog {

@@ -85,30 +85,34 @@ export function createServiceHandler({ requestLog = null } = {}) {
     throw new RequestError(404, "Not found.");
   }
 
-  return async function handle(request, response) {
-    const received = new Date().toISOString();
-    const path = requestPath(request);
-    response.on("finish", () => {
-      requestLog?.record({ received, method: request.method, path, status: response.statusCode });
-    });
-    applyCors(request, response);
-    if (request.method === "OPTIONS") {
-      response.writeHead(204).end();
-      return;
-    }
+  async function reply(request, path) {
     try {
-      const [status, value] = await answer(request, path);
-      sendJson(response, status, value);
+      return await answer(request, path);
     } catch (error) {
       // Drain what the client still sends so it receives the refusal.
       request.resume();
       if (error instanceof RequestError || error instanceof AccountError) {
-        sendJson(response, error.status, { error: error.message });
-      } else {
-        console.error(`stand-in service: ${request.method} ${path}: ${error?.stack ?? error}`);
-        sendJson(response, 500, { error: "The stand-in service failed on this request." });
+        return [error.status, { error: error.message }];
       }
+      console.error(`stand-in service: ${request.method} ${path}: ${error?.stack ?? error}`);
+      return [500, { error: "The stand-in service failed on this request." }];
     }
+  }
+
+  return async function handle(request, response) {
+    const received = new Date().toISOString();
+    const path = requestPath(request);
+    // Logged before the answer goes out, so a client that has its answer finds the line.
+    const record = (status) => requestLog?.record({ received, method: request.method, path, status });
+    applyCors(request, response);
+    if (request.method === "OPTIONS") {
+      record(204);
+      response.writeHead(204).end();
+      return;
+    }
+    const [status, value] = await reply(request, path);
+    record(status);
+    sendJson(response, status, value);
   };
 }
 
