@@ -1,20 +1,17 @@
 #include <gmock/gmock.h>
 
-#include "standin_fixture.hpp"
+#include "failure_tables.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
 namespace {
 
 using standin::Call;
 using testing::ElementsAre;
+using tunnel_failures::StartFailure;
+using tunnel_failures::StartFailures;
+using tunnel_failures::status_of;
 
 class TunnelRoad : public standin::StandinTest {};
-
-std::string status_of(const veltaro::CommandResult& result) {
-    if (!result.ok())
-        return "error: " + result.error();
-    return result.value().value_or("<nothing>");
-}
 
 TEST_F(TunnelRoad, StatusFollowsConnectAndDisconnect) {
     EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "disconnected");
@@ -97,46 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"after_invalid_utf8", "\xff\xfe\xc3 RUNNING", "0", "connected"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(TunnelRoad, StatusIgnoresTheErrorOutput) {
-    use_own_tool("sc", "echo RUNNING >&2; echo 'STATE : 1  STOPPED'; exit 0");
-    EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "disconnected");
-}
-
-TEST_F(TunnelRoad, StatusReadsLargeOutputOnBothStreams) {
-    use_own_tool("sc",
-                 "/usr/bin/head -c 300000 /dev/zero >&2; /usr/bin/head -c 300000 /dev/zero; "
-                 "echo RUNNING");
-    EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "connected");
-}
-
-TEST_F(TunnelRoad, StatusOfAToolKilledBeforeItsAnswerIsDisconnected) {
-    use_own_tool("sc", "kill -KILL $$; echo RUNNING");
-    EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "disconnected");
-}
-
-struct StartFailure {
-    const char* label;
-    const char* setup;  // "no-tool" or "not-executable"
-    const char* name;
-    const char* disconnect_error;
-    const char* status_error;
-};
-
-void PrintTo(const StartFailure& c, std::ostream* out) {
-    *out << c.label;
-}
-
-class StartFailures : public TunnelRoad, public testing::WithParamInterface<StartFailure> {};
-
+// The rows with each system's own texts are in posix/ and win32/.
 TEST_P(StartFailures, GiveTheirText) {
     const auto& c = GetParam();
     if (std::string(c.setup) == "no-tool") {
         use_empty_path();
-    } else if (std::string(c.setup) == "not-executable") {
-        for (const char* tool : {"wireguard.exe", "sc"}) {
-            use_own_tool(tool, "exit 0");
-            scratch::fs::permissions(own_tools_ + "/" + tool, scratch::fs::perms::owner_read);
-        }
+    } else if (std::string(c.setup) == "tool-not-a-program") {
+        use_not_a_program_as("wireguard.exe");
+        use_not_a_program_as(standin::sc_file);
     }
     const std::string name = c.name == std::string("nul") ? std::string("vel\0taro", 8) : c.name;
     EXPECT_EQ(status_of(veltaro::disconnect_vpn(name)), c.disconnect_error);
@@ -145,13 +110,10 @@ TEST_P(StartFailures, GiveTheirText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, StartFailures,
+    Everywhere, StartFailures,
     testing::Values(StartFailure{"no_tool_anywhere", "no-tool", "veltaro",
                                  "error: Failed to stop tunnel: program not found",
                                  "error: program not found"},
-                    StartFailure{"tool_cannot_start", "not-executable", "veltaro",
-                                 "error: Failed to stop tunnel: Permission denied (os error 13)",
-                                 "error: Permission denied (os error 13)"},
                     StartFailure{"nul_in_name", "", "nul",
                                  "error: Failed to stop tunnel: nul byte found in provided data",
                                  "error: nul byte found in provided data"}),

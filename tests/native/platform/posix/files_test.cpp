@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../scratch.hpp"
 #include "platform/files.hpp"
-#include "scratch.hpp"
 
 namespace {
 
