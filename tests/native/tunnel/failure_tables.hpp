@@ -1,6 +1,7 @@
 #pragma once
-// The tunnel commands' failure tables: the tests and the set-ups they share here, the rows (whose
-// texts are each system's own) in posix/ and win32/.
+// The tunnel commands' failure tables and what their tests share. The rows every system gives
+// alike are instantiated beside the tests; those with each system's own texts in posix/ and
+// win32/.
 #include <memory>
 #include <ostream>
 #include <string>
