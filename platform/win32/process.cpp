@@ -35,33 +35,23 @@ SECURITY_ATTRIBUTES inheritable() {
     return SECURITY_ATTRIBUTES{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
 }
 
-// An inheritable copy of one of this process's standard handles; none when it has none.
-Result<UniqueHandle> inheritable_copy(DWORD which) {
+// An inheritable copy of one of this process's standard handles. None when it has none, or
+// when the handle cannot be copied: the tool then runs without that stream, which nobody
+// reads in a windowed program, rather than not at all.
+UniqueHandle inheritable_copy(DWORD which) {
     HANDLE own = GetStdHandle(which);
-    if (own == nullptr || own == INVALID_HANDLE_VALUE)
-        return UniqueHandle();
     HANDLE copy = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &copy, 0, TRUE,
+    if (own == nullptr || own == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &copy, 0, TRUE,
                          DUPLICATE_SAME_ACCESS)) {
-        return fail(last_system_error_text());
+        return UniqueHandle();
     }
     return UniqueHandle(copy);
 }
 
-Result<ChildStreams> own_streams() {
-    ChildStreams streams;
-    const std::array<std::pair<DWORD, UniqueHandle*>, 3> wanted = {{
-        {STD_INPUT_HANDLE, &streams.input},
-        {STD_OUTPUT_HANDLE, &streams.output},
-        {STD_ERROR_HANDLE, &streams.error},
-    }};
-    for (auto [which, slot] : wanted) {
-        auto copy = inheritable_copy(which);
-        if (!copy)
-            return fail(copy.error());
-        *slot = std::move(copy).value();
-    }
-    return streams;
+ChildStreams own_streams() {
+    return ChildStreams{inheritable_copy(STD_INPUT_HANDLE), inheritable_copy(STD_OUTPUT_HANDLE),
+                        inheritable_copy(STD_ERROR_HANDLE)};
 }
 
 struct Started {
@@ -251,10 +241,8 @@ std::optional<std::string> read_both(PipeReader& out, PipeReader& err) {
 }  // namespace
 
 Result<ExitStatus> run_program(std::string_view name, const std::vector<std::string>& arguments) {
-    auto streams = own_streams();
-    if (!streams)
-        return fail(streams.error());
-    auto started = start(name, arguments, streams.value());
+    const ChildStreams streams = own_streams();
+    auto started = start(name, arguments, streams);
     if (!started)
         return fail(started.error());
     return wait_for(started.value().process);
