@@ -54,13 +54,10 @@ ChildStreams own_streams() {
                         inheritable_copy(STD_ERROR_HANDLE)};
 }
 
-struct Started {
-    UniqueHandle process;
-};
-
 // Looks the program up and starts it with the streams; the command line names it as given.
-Result<Started> start(std::string_view name, const std::vector<std::string>& arguments,
-                      const ChildStreams& streams) {
+// Gives the process's handle.
+Result<UniqueHandle> start(std::string_view name, const std::vector<std::string>& arguments,
+                           const ChildStreams& streams) {
     if (win32::holds_nul(name))
         return fail(std::string(error_texts::nul_in_argument));
     for (const auto& argument : arguments) {
@@ -86,7 +83,7 @@ Result<Started> start(std::string_view name, const std::vector<std::string>& arg
         return fail(last_system_error_text());
     }
     CloseHandle(started.hThread);
-    return Started{UniqueHandle(started.hProcess)};
+    return UniqueHandle(started.hProcess);
 }
 
 Result<ExitStatus> wait_for(const UniqueHandle& process) {
@@ -245,7 +242,7 @@ Result<ExitStatus> run_program(std::string_view name, const std::vector<std::str
     auto started = start(name, arguments, streams);
     if (!started)
         return fail(started.error());
-    return wait_for(started.value().process);
+    return wait_for(started.value());
 }
 
 Result<CapturedRun> run_program_captured(std::string_view name,
@@ -284,7 +281,7 @@ Result<CapturedRun> run_program_captured(std::string_view name,
         read_failure = read_both(out_reader, err_reader);
     }
     // Our read ends are closed: after a failed read the tool cannot block on a full pipe.
-    auto status = wait_for(started.value().process);
+    auto status = wait_for(started.value());
     if (read_failure)
         return fail(*read_failure);
     if (!status)
