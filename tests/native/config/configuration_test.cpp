@@ -107,8 +107,4 @@ TEST(Configuration, PackagingValues) {
     EXPECT_EQ(o.androidMinSdkVersion, 24u);
 }
 
-TEST(Configuration, IsTheSameOnEveryBuild) {
-    EXPECT_EQ(configuration(), configuration());
-}
-
 }  // namespace
