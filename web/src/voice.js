@@ -2,10 +2,13 @@
 // spoken, and its action carried out through the flows.
 import { api } from "./api.js";
 import { connectTunnel, disconnectTunnel, failureText } from "./flows.js";
+import { readAssistantResponse } from "./records.js";
 import { state } from "./state.js";
+import { presentTurn, signedOutSince } from "./turns.js";
 import { render } from "./views.js";
 
 export const voiceUnavailableText = "Voice isn't available in this browser.";
+const nothingHeardText = "Didn't catch that — try again.";
 
 export const speechRecognitionClass =
   window.SpeechRecognition || window.webkitSpeechRecognition || null;
@@ -18,19 +21,24 @@ export function recognizeSpeech(lang = "en-US") {
     recognizer.lang = lang;
     recognizer.interimResults = false;
     recognizer.maxAlternatives = 1;
+    // Whatever the engine sends, and in whatever order, the first event alone settles the call.
     let settled = false;
-    recognizer.onresult = (event) => {
+    const settle = (finish) => {
+      if (settled) return;
       settled = true;
-      resolve(event.results[0][0].transcript);
+      finish();
+    };
+    const failWith = (message) => settle(() => reject(new Error(message)));
+    recognizer.onresult = (event) => {
+      const transcript = event?.results?.[0]?.[0]?.transcript;
+      if (typeof transcript === "string") settle(() => resolve(transcript));
+      else failWith(nothingHeardText);
     };
     recognizer.onerror = (event) => {
-      settled = true;
-      if (event.error === "not-allowed") reject(new Error("Microphone permission denied."));
-      else reject(new Error(event.error || "recognition error"));
+      if (event?.error === "not-allowed") failWith("Microphone permission denied.");
+      else failWith(event?.error || "recognition error");
     };
-    recognizer.onend = () => {
-      if (!settled) reject(new Error("Didn't catch that — try again."));
-    };
+    recognizer.onend = () => failWith(nothingHeardText);
     recognizer.start();
   });
 }
@@ -72,7 +80,9 @@ function privacyState() {
   };
 }
 
-async function carryOut(answer) {
+async function carryOut(answer, asked) {
+  // A command given before a sign-out acts for nobody.
+  if (signedOutSince(asked)) return;
   switch (answer.action) {
     case "connect":
       await connectTunnel();
@@ -102,17 +112,18 @@ export async function askAssistant() {
     render();
     return;
   }
+  const asked = presentTurn();
   state.assistant = { listening: true, reply: "Listening…" };
   render();
   try {
     const heard = await recognizeSpeech();
     state.assistant = { heard, reply: "Thinking…" };
     render();
-    const answer = await api.assistant(heard, privacyState());
+    const answer = readAssistantResponse(await api.assistant(heard, privacyState()));
     state.assistant = { heard, reply: answer.reply };
     speakText(answer.reply ?? "");
     render();
-    await carryOut(answer);
+    await carryOut(answer, asked);
   } catch (failure) {
     // A command running alongside may have replaced the record meanwhile.
     const current = state.assistant;

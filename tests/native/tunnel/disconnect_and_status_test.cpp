@@ -44,17 +44,29 @@ TEST_F(TunnelRoad, ANameWithABlankStaysOneArgumentEverywhere) {
                             Call{"wireguard.exe", "/uninstalltunnelservice", "vel taro"}));
 }
 
-TEST_F(TunnelRoad, DisconnectSucceedsWhateverTheToolsExitCode) {
+// A removal the tool refuses leaves the tunnel up, so it is a failure with the install's wording.
+TEST_F(TunnelRoad, DisconnectFailsWhenTheToolRefuses) {
+    ASSERT_TRUE(veltaro::connect_vpn("[Interface]\n", "veltaro").ok());
     for (const char* code : {"1", "5", "255"}) {
         control("uninstall-exit-code", code);
-        auto result = veltaro::disconnect_vpn("veltaro");
-        ASSERT_TRUE(result.ok()) << code << ": " << result.error();
-        EXPECT_FALSE(result.value().has_value());
+        EXPECT_EQ(status_of(veltaro::disconnect_vpn("veltaro")),
+                  std::string("error: Tunnel tool exited with status exit code: ") + code +
+                      ". Run the app with admin/root rights.");
+        EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "connected") << code;
     }
     scratch::fs::remove(records_ + "/uninstall-exit-code");
-    // Not installed: the stand-in exits 1.
-    EXPECT_TRUE(veltaro::disconnect_vpn("veltaro").ok());
-    EXPECT_EQ(calls().size(), 4u);
+    EXPECT_EQ(status_of(veltaro::disconnect_vpn("veltaro")), "<nothing>");
+    // Not installed: the stand-in exits 1, like the tool asked to remove a tunnel it lacks.
+    EXPECT_EQ(status_of(veltaro::disconnect_vpn("veltaro")),
+              "error: Tunnel tool exited with status exit code: 1. Run the app with admin/root "
+              "rights.");
+}
+
+TEST_F(TunnelRoad, DisconnectOfAToolEndedBySignalFails) {
+    use_own_tool("wireguard.exe", "kill -KILL $$");
+    EXPECT_EQ(status_of(veltaro::disconnect_vpn("veltaro")),
+              "error: Tunnel tool exited with status killed by signal 9. Run the app with "
+              "admin/root rights.");
 }
 
 TEST_F(TunnelRoad, DisconnectLeavesTheConfigFile) {
