@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gobject_ptr.hpp"
+#include "posted_message.hpp"
 #include "shell/asset_protocol.hpp"
 #include "shell/page_scripts.hpp"
 
@@ -19,16 +20,13 @@ struct ChannelSource {
 // Every message on the channel goes to the bridge, with the caller taken from the webview itself.
 void on_channel_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto* source = static_cast<ChannelSource*>(data);
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value))
+    std::optional<std::string> message = posted_text(webkit_javascript_result_get_js_value(result));
+    if (!message)
         return;  // the bridge module posts text only
-    gchar* text = jsc_value_to_string(value);
-    std::string message(text);
-    g_free(text);
     const char* uri = webkit_web_view_get_uri(source->webview);
     CallerInfo caller{source->windowLabel, source->webviewLabel, uri != nullptr ? uri : ""};
     WebKitWebView* target = source->webview;
-    source->bridge.on_message(message, caller, [target](const std::string& script) {
+    source->bridge.on_message(*message, caller, [target](const std::string& script) {
         webkit_web_view_evaluate_javascript(target, script.c_str(), -1, nullptr, nullptr, nullptr,
                                             nullptr, nullptr);
     });
