@@ -54,13 +54,14 @@ TEST_F(PostedText, AValidMessageWithANulAndATailIsRefused) {
     shell::CommandPermissionTable permissions;
     int handled = 0;
     std::vector<std::string> answers;
+    auto run_here = [](std::function<void()> task) { task(); };
     shell::CommandBridge bridge(kKey,
                                 [&](shell::CommandCall call) {
                                     ++handled;
                                     call.responder.resolve(nullptr);
                                     return true;
                                 },
-                                permissions, "app://localhost");
+                                permissions, "app://localhost", {run_here, run_here});
     const std::string message = json{{"id", 1},
                                      {"key", kKey},
                                      {"cmd", "connect_vpn"},
