@@ -49,10 +49,15 @@ TEST(CommandGroups, CallsOutsideAnyGroupAreDeclined) {
     shell::ChannelDataStore store;
     shell::CommandGroups groups = shell::CommandGroups::builtin(store);
     int answers = 0;
+    // Copies of the responders, so that a declined call is not answered by its responder going.
+    std::vector<shell::Responder> kept;
     auto call = [&](const char* name) {
-        return shell::CommandCall{shell::InvokeMessage{"main", name, nlohmann::json::object(), {}},
-                                  shell::Responder([&](bool, const nlohmann::json&) { ++answers; }),
-                                  {}};
+        shell::CommandCall made{
+            shell::InvokeMessage{"main", name, nlohmann::json::object(), {}},
+            shell::Responder([&](bool, const nlohmann::json&) { ++answers; }, "unanswered"),
+            {}};
+        kept.push_back(made.responder);
+        return made;
     };
     EXPECT_FALSE(groups.dispatch(call("plugin:tray|new")));
     EXPECT_FALSE(groups.dispatch(call("plugin:window|title")));
