@@ -28,11 +28,20 @@ export function installPage({ insideShell = false, recognition = {}, synthesis =
   return window;
 }
 
+// Has the views draw every change of the state, as the application script's entry does.
+export async function drawStateChanges() {
+  const { onStateChange } = await import("../../../web/src/state.js");
+  const { drawStateChange } = await import("../../../web/src/views.js");
+  onStateChange(drawStateChange);
+}
+
 // Installs the page, then loads the modules that hold the page's state, with a fake
-// service behind fetch and a fake script bridge; `freshPage` brings them back to how
-// a page load leaves them: the initial state, no token, no requests, an empty root.
+// service behind fetch, a fake script bridge and the views drawing every change; `freshPage`
+// brings them back to how a page load leaves them: the initial state, no token, no
+// requests, an empty root.
 export async function loadPage(options) {
   installPage(options);
+  await drawStateChanges();
   const { setAuthToken } = await import("../../../web/src/api.js");
   const { insideShell, setBridgeModuleLoader } = await import("../../../web/src/native.js");
   const { AppState, state } = await import("../../../web/src/state.js");
