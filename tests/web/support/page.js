@@ -43,7 +43,7 @@ export async function loadPage(options) {
   installPage(options);
   await drawStateChanges();
   const { setAuthToken } = await import("../../../web/src/api.js");
-  const { insideShell, setBridgeModuleLoader } = await import("../../../web/src/native.js");
+  const { setBridgeModuleLoader } = await import("../../../web/src/native.js");
   const { AppState, state } = await import("../../../web/src/state.js");
   const service = new FakeService();
   const bridge = new FakeBridge();
@@ -56,7 +56,7 @@ export async function loadPage(options) {
     scrolledIntoView.length = 0;
     document.getElementById("app").replaceChildren();
   }
-  return { state, setAuthToken, insideShell, service, bridge, freshPage };
+  return { state, setAuthToken, service, bridge, freshPage };
 }
 
 export function installSynthesis(window, synthesis) {
