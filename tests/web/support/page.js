@@ -3,6 +3,7 @@
 // and fakes of the engine's speech facilities.
 import { mock } from "node:test";
 import { JSDOM } from "jsdom";
+import { pageFiles } from "../../support/page-files.js";
 
 export const serviceUrl = "http://localhost:4000";
 
@@ -12,7 +13,7 @@ export const scrolledIntoView = [];
 // Must run before the page modules are imported: they read the window once.
 export function installPage({ insideShell = false, recognition = {}, synthesis = null } = {}) {
   const dom = new JSDOM('<!DOCTYPE html><html lang="en"><body><div id="app"></div></body></html>', {
-    url: "http://localhost:5185/index.html",
+    url: `http://localhost:5185${pageFiles.page}`,
   });
   const { window } = dom;
   if (insideShell) window.__shellInternals = {};
