@@ -5,6 +5,7 @@ import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
+import { pageFiles } from "../support/page-files.js";
 import { settleInPage } from "./support/page.js";
 import { openSession } from "./support/session.js";
 import { repository } from "./support/stand-ins.js";
@@ -16,8 +17,8 @@ function configuredPolicy() {
   return [...literals.matchAll(/"([^"]*)"/g)].map((match) => match[1]).join("");
 }
 
-function scriptHash(file) {
-  const bytes = readFileSync(join(process.env.VELTARO_BUILD_DIR, "web", "assets", file));
+function scriptHash(path) {
+  const bytes = readFileSync(join(process.env.VELTARO_BUILD_DIR, "web", path));
   return `'sha256-${createHash("sha256").update(bytes).digest("base64")}'`;
 }
 
@@ -31,12 +32,12 @@ test("the page runs under its policy, with its own scripts and no other", async 
 
   const header = await settle(
     run,
-    `fetch("/index.html").then((answer) => answer.headers.get("content-security-policy"))`,
+    `fetch("${pageFiles.page}").then((answer) => answer.headers.get("content-security-policy"))`,
   );
   assert.deepEqual(header, {
     value:
       `${configuredPolicy()}; script-src 'self' ` +
-      `${scriptHash("core-DhEqZVGG.js")} ${scriptHash("index-yC0mfr8c.js")}`,
+      `${scriptHash(pageFiles.bridgeModule)} ${scriptHash(pageFiles.appScript)}`,
   });
 
   const inline = await settle(

@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import { afterEach, beforeEach, mock, test } from "node:test";
 import { loadPage, reply, settle, useFakeClock, view } from "./support/page.js";
 
-const { state, insideShell, service, bridge, freshPage } = await loadPage({ insideShell: false });
+const { state, service, bridge, freshPage } = await loadPage({ insideShell: false });
 const flows = await import("../../web/src/flows.js");
 
 const issued = { config: "[Interface]\n", address: "10.8.0.2/32", client: "amneziawg", note: "No live endpoint" };
@@ -16,10 +16,6 @@ beforeEach(() => {
 });
 
 afterEach(() => clock.restore());
-
-test("without the shell's internals object the page is in preview mode", () => {
-  assert.equal(insideShell, false);
-});
 
 test("startApp draws the sign-in view at once and asks no status", async () => {
   const started = flows.startApp();

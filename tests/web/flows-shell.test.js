@@ -12,7 +12,7 @@ import {
   view,
 } from "./support/page.js";
 
-const { state, setAuthToken, insideShell, service, bridge, freshPage } = await loadPage({ insideShell: true });
+const { state, setAuthToken, service, bridge, freshPage } = await loadPage({ insideShell: true });
 const flows = await import("../../web/src/flows.js");
 
 const issued = { config: "[Interface]\nPrivateKey = k\n", address: "10.8.0.2/32", client: "wireguard", tunnelLive: false, note: "stand-in" };
@@ -30,10 +30,6 @@ beforeEach(() => {
 });
 
 afterEach(() => clock.restore());
-
-test("the page knows it runs inside the shell", () => {
-  assert.equal(insideShell, true);
-});
 
 describe("startApp", () => {
   test("a tunnel found running shows as connected once signed in; nothing is drawn before the answer", async () => {

@@ -1,13 +1,12 @@
 // The flows that change the state. Each catches its own failures, ends in the state record
-// and redraws at its own points; none retries or times out. Of two overlapping flows the one
-// started last decides (see turns.js), and whenever the page cannot be sure whether the
-// tunnel runs it asks the system.
+// and has it redrawn at its own points; none retries or times out. Of two overlapping flows
+// the one started last decides (see turns.js), and whenever the page cannot be sure whether
+// the tunnel runs it asks the system.
 import { api, setAuthToken } from "./api.js";
 import { insideShell, invokeNative, tunnelName } from "./native.js";
 import { readAuthResponse, readServerList, readTunnelConfig } from "./records.js";
-import { state } from "./state.js";
+import { state, stateChanged } from "./state.js";
 import { presentTurn, takeSignOutTurn, takeTurn } from "./turns.js";
-import { render, revealErrorLine } from "./views.js";
 
 // The connecting state stays at least this long, counted from the service request.
 export const minimumConnectingMs = 1200;
@@ -40,14 +39,13 @@ async function tunnelStatus() {
 function showFailure(status, failure) {
   state.status = status;
   state.error = failureText(failure);
-  render();
-  revealErrorLine();
+  stateChanged({ revealError: true });
 }
 
 export async function startApp() {
   // A tunnel whose status cannot be read counts as not running; nothing is shown.
   if (insideShell && (await tunnelStatus()) === "connected") state.status = "connected";
-  render();
+  stateChanged();
 }
 
 export async function submitCredentials(mode) {
@@ -64,8 +62,7 @@ export async function submitCredentials(mode) {
   } catch (failure) {
     state.error = failureText(failure);
   }
-  render();
-  if (state.error !== null) revealErrorLine();
+  stateChanged({ revealError: state.error !== null });
 }
 
 // Sign-out stops no tunnel, so a sign-in shows the tunnel as the system has it. A reading
@@ -95,7 +92,7 @@ export async function connectTunnel() {
   const tunnelMayBeUp = state.status === "connected" || state.status === "connecting";
   state.error = null;
   state.status = "connecting";
-  render();
+  stateChanged();
   const startedAt = performance.now();
   let reply;
   try {
@@ -119,7 +116,7 @@ export async function connectTunnel() {
   if (elapsed < minimumConnectingMs) await sleep(minimumConnectingMs - elapsed);
   if (!turn.current) return;
   state.status = "connected";
-  render();
+  stateChanged();
 }
 
 // A failed connect shows "error" unless the system, when asked, reports the tunnel running.
@@ -143,7 +140,7 @@ export async function disconnectTunnel() {
   await tellServiceOfDisconnect();
   if (!turn.current) return;
   state.status = "disconnected";
-  render();
+  stateChanged();
 }
 
 // A refused removal may leave the tunnel running: the system says which, and the service
@@ -170,5 +167,5 @@ export function signOut() {
   state.user = null;
   state.status = "disconnected";
   state.lastConfig = null;
-  render();
+  stateChanged();
 }

@@ -3,9 +3,8 @@
 import { api } from "./api.js";
 import { connectTunnel, disconnectTunnel, failureText } from "./flows.js";
 import { readAssistantResponse } from "./records.js";
-import { state } from "./state.js";
+import { state, stateChanged } from "./state.js";
 import { presentTurn, signedOutSince } from "./turns.js";
-import { render } from "./views.js";
 
 export const voiceUnavailableText = "Voice isn't available in this browser.";
 const nothingHeardText = "Didn't catch that — try again.";
@@ -98,7 +97,7 @@ async function carryOut(answer, asked) {
       const settings = answer.settings;
       if (settings === null || typeof settings !== "object") break;
       if (typeof settings.killSwitch === "boolean") state.settings.killSwitch = settings.killSwitch;
-      render();
+      stateChanged();
       break;
     }
     default:
@@ -109,20 +108,20 @@ async function carryOut(answer, asked) {
 export async function askAssistant() {
   if (!voiceAvailable) {
     state.assistant = { reply: voiceUnavailableText };
-    render();
+    stateChanged();
     return;
   }
   const asked = presentTurn();
   state.assistant = { listening: true, reply: "Listening…" };
-  render();
+  stateChanged();
   try {
     const heard = await recognizeSpeech();
     state.assistant = { heard, reply: "Thinking…" };
-    render();
+    stateChanged();
     const answer = readAssistantResponse(await api.assistant(heard, privacyState()));
     state.assistant = { heard, reply: answer.reply };
     speakText(answer.reply ?? "");
-    render();
+    stateChanged();
     await carryOut(answer, asked);
   } catch (failure) {
     // A command running alongside may have replaced the record meanwhile.
@@ -131,6 +130,6 @@ export async function askAssistant() {
       current && current.heard !== undefined
         ? { heard: current.heard, reply: failureText(failure) }
         : { reply: failureText(failure) };
-    render();
+    stateChanged();
   }
 }

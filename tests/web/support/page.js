@@ -3,6 +3,7 @@
 // and fakes of the engine's speech facilities.
 import { mock } from "node:test";
 import { JSDOM } from "jsdom";
+import { pageFiles } from "../../support/page-files.js";
 
 export const serviceUrl = "http://localhost:4000";
 
@@ -12,7 +13,7 @@ export const scrolledIntoView = [];
 // Must run before the page modules are imported: they read the window once.
 export function installPage({ insideShell = false, recognition = {}, synthesis = null } = {}) {
   const dom = new JSDOM('<!DOCTYPE html><html lang="en"><body><div id="app"></div></body></html>', {
-    url: "http://localhost:5185/index.html",
+    url: `http://localhost:5185${pageFiles.page}`,
   });
   const { window } = dom;
   if (insideShell) window.__shellInternals = {};
@@ -28,13 +29,22 @@ export function installPage({ insideShell = false, recognition = {}, synthesis =
   return window;
 }
 
+// Has the views draw every change of the state, as the application script's entry does.
+export async function drawStateChanges() {
+  const { onStateChange } = await import("../../../web/src/state.js");
+  const { drawStateChange } = await import("../../../web/src/views.js");
+  onStateChange(drawStateChange);
+}
+
 // Installs the page, then loads the modules that hold the page's state, with a fake
-// service behind fetch and a fake script bridge; `freshPage` brings them back to how
-// a page load leaves them: the initial state, no token, no requests, an empty root.
+// service behind fetch, a fake script bridge and the views drawing every change; `freshPage`
+// brings them back to how a page load leaves them: the initial state, no token, no
+// requests, an empty root.
 export async function loadPage(options) {
   installPage(options);
+  await drawStateChanges();
   const { setAuthToken } = await import("../../../web/src/api.js");
-  const { insideShell, setBridgeModuleLoader } = await import("../../../web/src/native.js");
+  const { setBridgeModuleLoader } = await import("../../../web/src/native.js");
   const { AppState, state } = await import("../../../web/src/state.js");
   const service = new FakeService();
   const bridge = new FakeBridge();
@@ -47,7 +57,7 @@ export async function loadPage(options) {
     scrolledIntoView.length = 0;
     document.getElementById("app").replaceChildren();
   }
-  return { state, setAuthToken, insideShell, service, bridge, freshPage };
+  return { state, setAuthToken, service, bridge, freshPage };
 }
 
 export function installSynthesis(window, synthesis) {
