@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "path_checks.hpp"

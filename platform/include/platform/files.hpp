@@ -30,7 +30,9 @@ Result<void> create_private_folders(std::string_view path);
 // the old one. A failure anywhere (opening, writing, flushing, closing, renaming) removes the
 // new file and leaves the old one as it was; nobody ever sees a half-written file. The folder
 // must belong to the user; the file, when present, must be a regular file of the user's, never
-// a link (a link is refused, not followed and not replaced).
+// a link (a link is refused, not followed and not replaced). POSIX: fsync, close, renameat in
+// the folder opened once; Windows: FlushFileBuffers, CloseHandle, MoveFileExW replacing the old
+// file and writing through, reparse points refused.
 Result<void> write_private_file(std::string_view path, std::string_view bytes);
 
 }  // namespace platform
