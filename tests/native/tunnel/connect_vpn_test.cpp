@@ -29,6 +29,36 @@ TEST_F(ConnectVpn, WritesTheConfigPrivatelyAndInstallsTheService) {
     EXPECT_EQ(recorded("last-install.conf"), sample_config);
 }
 
+// Left by an earlier version or by hand: the key still ends up readable by the user alone, and
+// the user's own folder above keeps its rights.
+TEST_F(ConnectVpn, NarrowsAWiderFolderAndFileFoundInPlace) {
+    umask(022);
+    scratch::fs::permissions(app_data_, scratch::fs::perms(0755));
+    scratch::fs::create_directories(app_data_ + "/Veltaro");
+    scratch::fs::permissions(app_data_ + "/Veltaro", scratch::fs::perms(0755));
+    scratch::write_file(config_path(), "an earlier configuration");
+    scratch::fs::permissions(config_path(), scratch::fs::perms(0644));
+    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(scratch::read_file(config_path()), sample_config);
+    EXPECT_EQ(scratch::mode_of(config_path()), 0600u);
+    EXPECT_EQ(scratch::mode_of(app_data_ + "/Veltaro"), 0700u);
+    EXPECT_EQ(scratch::mode_of(app_data_), 0755u);
+}
+
+TEST_F(ConnectVpn, RefusesAConfigFileThatIsALinkAndRunsNoTool) {
+    const std::string elsewhere = temp_ / "elsewhere.conf";
+    scratch::write_file(elsewhere, "not the tunnel's");
+    scratch::fs::create_directories(app_data_ + "/Veltaro");
+    scratch::fs::create_symlink(elsewhere, config_path());
+    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(),
+              "Failed writing config: refusing " + config_path() + ": it is a symbolic link");
+    EXPECT_EQ(scratch::read_file(elsewhere), "not the tunnel's");
+    EXPECT_THAT(calls(), IsEmpty());
+}
+
 TEST_F(ConnectVpn, AbsentAppDataTouchesNothing) {
     scratch::ScopedEnv no_app_data("APPDATA", std::nullopt);
     scratch::ScopedCurrentFolder here(temp_.path());

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "standin_fixture.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
@@ -73,6 +77,56 @@ TEST_F(TunnelRoad, DisconnectLeavesTheConfigFile) {
     ASSERT_TRUE(veltaro::connect_vpn("keep me", "veltaro").ok());
     ASSERT_TRUE(veltaro::disconnect_vpn("veltaro").ok());
     EXPECT_EQ(scratch::read_file(config_path()), "keep me");
+}
+
+// Any byte sequence is one tunnel name to the stand-ins, line breaks and tabs included: a name
+// must never match another one, or a part of one.
+struct NameCase {
+    const char* label;
+    std::vector<std::string> installed;
+    std::vector<std::pair<std::string, const char*>> statuses;
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class OddNames : public TunnelRoad, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(OddNames, AreEachOneName) {
+    for (const std::string& name : GetParam().installed) {
+        auto connected = veltaro::connect_vpn("x", name);
+        ASSERT_TRUE(connected.ok()) << connected.error();
+    }
+    for (const auto& [name, expected] : GetParam().statuses)
+        EXPECT_EQ(status_of(veltaro::vpn_status(name)), expected) << testing::PrintToString(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OddNames,
+    testing::Values(
+        NameCase{"line_break_then_the_word", {"a"}, {{"a\nRUNNING", "disconnected"}}},
+        NameCase{"line_break_then_an_installed_name",
+                 {"veltaro"},
+                 {{"other\nveltaro", "disconnected"}, {"veltaro", "connected"}}},
+        NameCase{"installed_name_with_a_line_break",
+                 {"a\nb"},
+                 {{"a", "disconnected"}, {"b", "disconnected"}, {"a\nb", "connected"}}},
+        NameCase{"trailing_line_break",
+                 {"veltaro\n"},
+                 {{"veltaro", "disconnected"}, {"veltaro\n", "connected"}}},
+        NameCase{"tab_and_its_escape_differ",
+                 {"a\tb"},
+                 {{"a\\tb", "disconnected"}, {"a\tb", "connected"}}},
+        NameCase{"empty_line_inside", {"x\n\ny"}, {{"", "disconnected"}, {"x\n\ny", "connected"}}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(TunnelRoad, DisconnectingANameWithALineBreakLeavesItsParts) {
+    for (const char* name : {"a", "b", "a\nb"}) ASSERT_TRUE(veltaro::connect_vpn("x", name).ok());
+    ASSERT_TRUE(veltaro::disconnect_vpn("a\nb").ok());
+    EXPECT_EQ(status_of(veltaro::vpn_status("a\nb")), "disconnected");
+    EXPECT_EQ(status_of(veltaro::vpn_status("a")), "connected");
+    EXPECT_EQ(status_of(veltaro::vpn_status("b")), "connected");
 }
 
 struct StatusCase {
