@@ -10,6 +10,11 @@ namespace {
 
 constexpr shell::GateCaller kOwnPage{"main", "main", "app://localhost/index.html", true};
 
+// The handler and the answer run at once, so that a message's whole cost is measured.
+void run_here(std::function<void()> task) {
+    task();
+}
+
 void BuildCommandPermissions(benchmark::State& state) {
     for (auto _ : state) {
         shell::CommandPermissionTable table = veltaro::build_command_permissions();
@@ -41,13 +46,12 @@ BENCHMARK_CAPTURE(GateDecision, refused_built_in, std::string_view("plugin:windo
 void BridgeMessage(benchmark::State& state) {
     shell::CommandPermissionTable table = veltaro::build_command_permissions();
     const std::string key = "0123456789abcdeABCDE";
-    shell::CommandBridge bridge(
-        key,
-        [](shell::CommandCall call) {
-            call.responder.resolve("connected");
-            return true;
-        },
-        table, "app://localhost");
+    shell::CommandBridge bridge(key,
+                                [](shell::CommandCall call) {
+                                    call.responder.resolve("connected");
+                                    return true;
+                                },
+                                table, "app://localhost", {run_here, run_here});
     const std::string message =
         "{\"id\":1,\"key\":\"" + key + "\",\"cmd\":\"vpn_status\",\"args\":{\"name\":\"veltaro\"}}";
     const shell::CallerInfo caller{"main", "main", "app://localhost/index.html"};

@@ -14,6 +14,21 @@ function describeProtection(privacy) {
   return `${parts[0]} ${parts[1]}, ${parts[2]} ${parts[3]}`;
 }
 
+const offWord = /\b(?:off|disable|without)\b/g;
+const offAfterStealth = /\boff\b/g;
+
+// "<off, disable or without> … stealth" or "stealth … off". Written as one pattern with ".*"
+// between the words, each "off" would rescan the rest of the message: quadratic in a long one.
+// Here the message is scanned forward a fixed number of times.
+function asksStealthOff(text) {
+  offWord.lastIndex = 0;
+  if (offWord.exec(text) && text.includes("stealth", offWord.lastIndex)) return true;
+  const stealthAt = text.indexOf("stealth");
+  if (stealthAt < 0) return false;
+  offAfterStealth.lastIndex = stealthAt + "stealth".length;
+  return offAfterStealth.test(text);
+}
+
 const rules = [
   {
     matches: /kill[\s-]?switch/,
@@ -30,7 +45,7 @@ const rules = [
   },
   {
     // There is no action that turns stealth off; say so rather than turn it on.
-    matches: /\b(off|disable|without)\b.*stealth|stealth.*\boff\b/,
+    matches: { test: asksStealthOff },
     answer: () => ({
       reply: "I can't turn stealth mode off by voice — use the Stealth mode switch.",
     }),

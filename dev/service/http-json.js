@@ -7,6 +7,14 @@ export class RequestError extends Error {
   }
 }
 
+// The connection ended before the request had been read (the client hung up, or was too slow
+// and timed out): the client's doing, and nobody left to answer.
+export class ClientClosedError extends Error {
+  constructor() {
+    super("the connection closed before the request had been read");
+  }
+}
+
 // Reads the whole body and parses it as JSON; an empty body counts as an
 // empty object. Past the limit the rest is drained unread, so the client
 // still gets its answer.
@@ -18,7 +26,13 @@ export function readJsonBody(request) {
       size += chunk.length;
       if (size <= maximumBodyBytes) chunks.push(chunk);
     });
-    request.on("error", reject);
+    // Node reports a client that hangs up mid-body as a reset; a close before the end is the same.
+    request.on("error", (error) =>
+      reject(error.code === "ECONNRESET" ? new ClientClosedError() : error),
+    );
+    request.on("close", () => {
+      if (!request.complete) reject(new ClientClosedError());
+    });
     request.on("end", () => {
       if (size > maximumBodyBytes) {
         reject(new RequestError(400, "The request body is larger than 64 KiB."));

@@ -1,12 +1,31 @@
 import { createServer } from "node:http";
 
+// Limits for a development server on the loopback: a page and a test or two are its clients,
+// so a connection that sends its headers or its request slowly, or one past the cap, is a
+// fault to end rather than to wait for. Node checks the time-outs every checkInterval.
+export const loopbackLimits = {
+  headersTimeout: 10_000,
+  requestTimeout: 30_000,
+  checkInterval: 1_000,
+  maxConnections: 64,
+};
+
 // Listens on both loopback addresses with one port, since "localhost" may
 // resolve to either; a machine without IPv6 loopback is served on 127.0.0.1.
-export async function listenOnLoopback(handler, port) {
+// `limits` replaces some of loopbackLimits (tests use short ones).
+export async function listenOnLoopback(handler, port, limits = {}) {
+  const { headersTimeout, requestTimeout, checkInterval, maxConnections } = {
+    ...loopbackLimits,
+    ...limits,
+  };
   const servers = [];
   const listen = (host, wanted) =>
     new Promise((resolve, reject) => {
-      const server = createServer(handler);
+      const server = createServer(
+        { headersTimeout, requestTimeout, connectionsCheckingInterval: checkInterval },
+        handler,
+      );
+      server.maxConnections = maxConnections;
       server.once("error", reject);
       server.listen(wanted, host, () => {
         server.off("error", reject);

@@ -1,13 +1,23 @@
 import { Accounts, AccountError } from "./accounts.js";
 import { answerAssistant } from "./assistant.js";
 import { applyCors } from "./cors.js";
-import { readJsonBody, RequestError, requireObject, sendJson } from "./http-json.js";
+import {
+  ClientClosedError,
+  readJsonBody,
+  RequestError,
+  requireObject,
+  sendJson,
+} from "./http-json.js";
 import { listenOnLoopback } from "./loopback.js";
 import { findLocation, leastLoadedLocation, locations, publicLocation } from "./locations.js";
 import { RequestLog } from "./request-log.js";
 import { buildTunnelConfig, clientAddressFor } from "./tunnel-config.js";
 
 export const defaultPort = 4000;
+
+// What the request log records for a request whose client hung up before it was read (the
+// status web servers log for it); no answer goes out.
+export const clientClosedRequest = 499;
 
 const bearerPattern = /^Bearer ([A-Za-z0-9._~+/=-]+)$/;
 
@@ -89,6 +99,10 @@ export function createServiceHandler({ requestLog = null } = {}) {
     try {
       return await answer(request, path);
     } catch (error) {
+      if (error instanceof ClientClosedError) {
+        console.error(`stand-in service: ${request.method} ${path}: ${error.message}`);
+        return [clientClosedRequest, null];
+      }
       // Drain what the client still sends so it receives the refusal.
       request.resume();
       if (error instanceof RequestError || error instanceof AccountError) {
@@ -112,6 +126,10 @@ export function createServiceHandler({ requestLog = null } = {}) {
     }
     const [status, value] = await reply(request, path);
     record(status);
+    if (status === clientClosedRequest) {
+      response.destroy();
+      return;
+    }
     sendJson(response, status, value);
   };
 }
@@ -125,13 +143,17 @@ export function requestPath(request) {
   }
 }
 
-export async function startService({ port = defaultPort, logFile = null } = {}) {
+export async function startService({ port = defaultPort, logFile = null, limits = {} } = {}) {
   const requestLog = logFile ? new RequestLog(logFile) : null;
   const handle = createServiceHandler({ requestLog });
-  return listenOnLoopback((request, response) => {
-    handle(request, response).catch((error) => {
-      console.error(`stand-in service: ${error?.stack ?? error}`);
-      response.destroy();
-    });
-  }, port);
+  return listenOnLoopback(
+    (request, response) => {
+      handle(request, response).catch((error) => {
+        console.error(`stand-in service: ${error?.stack ?? error}`);
+        response.destroy();
+      });
+    },
+    port,
+    limits,
+  );
 }

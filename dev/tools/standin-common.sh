@@ -8,10 +8,11 @@ export PATH
 standin_dir=${VELTARO_STANDIN_DIR:-${TMPDIR:-/tmp}/veltaro-standin}
 mkdir -p "$standin_dir" || exit 3
 
-# Appends one line to calls.log: the tool's name and each argument, separated by tabs, with
-# backslash, tab and line break inside an argument written as \\, \t and \n.
-standin_record() {
-    awk '
+# Prints its arguments on one line, separated by tabs, with backslash, tab and line break inside
+# an argument written as \\, \t and \n: so every byte sequence stays one field of one line.
+# Bytes, not characters, whatever the locale.
+standin_escape() {
+    LC_ALL=C awk '
         function escaped(text,    out, i, c) {
             out = ""
             for (i = 1; i <= length(text); i++) {
@@ -27,7 +28,12 @@ standin_record() {
             line = ""
             for (i = 1; i < ARGC; i++) line = line (i > 1 ? "\t" : "") escaped(ARGV[i])
             print line
-        }' "$@" >>"$standin_dir/calls.log"
+        }' "$@"
+}
+
+# Appends one line to calls.log: the tool's name and each argument, escaped as above.
+standin_record() {
+    standin_escape "$@" >>"$standin_dir/calls.log"
 }
 
 # The exit code asked for by the file $1 in the records folder, else by the value $2; empty
@@ -55,6 +61,17 @@ standin_fail_if_told() {
     fi
 }
 
+# The installed file holds one escaped name a line; a name is compared whole, as one line.
 standin_is_installed() {
-    [ -f "$standin_dir/installed" ] && grep -qxF -- "$1" "$standin_dir/installed"
+    [ -f "$standin_dir/installed" ] &&
+        LC_ALL=C grep -qxF -- "$(standin_escape "$1")" "$standin_dir/installed"
+}
+
+standin_mark_installed() {
+    standin_is_installed "$1" || standin_escape "$1" >>"$standin_dir/installed"
+}
+
+standin_unmark_installed() {
+    LC_ALL=C grep -vxF -- "$(standin_escape "$1")" "$standin_dir/installed" >"$standin_dir/installed.next"
+    mv -- "$standin_dir/installed.next" "$standin_dir/installed"
 }

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
+#include "path_checks.hpp"
 #include "platform/error_texts.hpp"
 #include "platform/system_error.hpp"
-#include "platform/write_in_full.hpp"
 #include "unique_fd.hpp"
 
 namespace platform {
@@ -16,19 +16,9 @@ namespace {
 
 using posix::UniqueFd;
 
-// The system would read a path only up to its first NUL: refuse it rather than cut it short.
-bool holds_nul(std::string_view path) {
-    return path.find('\0') != std::string_view::npos;
-}
-
 bool is_folder(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string without_trailing_slashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
 }
 
 // The folder holding `path`, or empty when the path has no parent to create.
@@ -36,10 +26,37 @@ std::string parent_of(const std::string& path) {
     auto slash = path.rfind('/');
     if (slash == std::string::npos)
         return {};
-    return without_trailing_slashes(path.substr(0, slash == 0 ? 1 : slash));
+    return posix::without_trailing_slashes(path.substr(0, slash == 0 ? 1 : slash));
 }
 
-Result<void> create_folder_chain(const std::string& path) {
+// The program's own folder, found in place: a real folder of the user's, made private. The
+// checks and the change go through one descriptor, so that nothing can be swapped in between.
+Result<void> make_found_folder_private(const std::string& path, int mkdir_error) {
+    struct stat entry;
+    if (lstat(path.c_str(), &entry) != 0)
+        return fail(system_error_text(mkdir_error));
+    if (S_ISLNK(entry.st_mode))
+        return fail(error_texts::refused_path(path, error_texts::symbolic_link));
+    if (!S_ISDIR(entry.st_mode))
+        return fail(system_error_text(mkdir_error));
+    UniqueFd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) {
+        if (errno == ELOOP)
+            return fail(error_texts::refused_path(path, error_texts::symbolic_link));
+        return fail(last_system_error_text());
+    }
+    struct stat info;
+    if (fstat(folder.get(), &info) != 0)
+        return fail(last_system_error_text());
+    if (auto own = posix::require_own(info, path); !own)
+        return own;
+    if ((info.st_mode & 077) != 0 && fchmod(folder.get(), 0700) != 0)
+        return fail(last_system_error_text());
+    return {};
+}
+
+// `own` marks the last folder of the path, the program's; the others are the user's.
+Result<void> create_folder_chain(const std::string& path, bool own) {
     if (mkdir(path.c_str(), 0700) == 0)
         return {};
     int code = errno;
@@ -47,13 +64,15 @@ Result<void> create_folder_chain(const std::string& path) {
         std::string parent = parent_of(path);
         if (parent.empty() || parent == path)
             return fail(system_error_text(code));
-        if (auto made = create_folder_chain(parent); !made)
+        if (auto made = create_folder_chain(parent, false); !made)
             return made;
         if (mkdir(path.c_str(), 0700) == 0)
             return {};
         code = errno;
     }
-    // Someone else may have made it meanwhile; only a folder is accepted.
+    // It was there already, or someone else made it meanwhile.
+    if (own)
+        return make_found_folder_private(path, code);
     if (is_folder(path))
         return {};
     return fail(system_error_text(code));
@@ -72,27 +91,9 @@ std::string join_path(std::string_view folder, std::string_view part) {
 }
 
 Result<void> create_private_folders(std::string_view path) {
-    if (holds_nul(path))
+    if (posix::holds_nul(path))
         return fail(std::string(error_texts::nul_in_path));
-    return create_folder_chain(without_trailing_slashes(std::string(path)));
-}
-
-Result<void> write_private_file(std::string_view path, std::string_view bytes) {
-    if (holds_nul(path))
-        return fail(std::string(error_texts::nul_in_path));
-    const std::string path_text(path);
-    UniqueFd file(open(path_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (!file)
-        return fail(last_system_error_text());
-    return write_in_full(bytes, [&](std::string_view rest) -> Result<std::size_t> {
-        while (true) {
-            ssize_t written = write(file.get(), rest.data(), rest.size());
-            if (written >= 0)
-                return static_cast<std::size_t>(written);
-            if (errno != EINTR)
-                return fail(last_system_error_text());
-        }
-    });
+    return create_folder_chain(posix::without_trailing_slashes(std::string(path)), true);
 }
 
 }  // namespace platform

@@ -71,8 +71,19 @@ class SpawnAttributes {
     posix_spawnattr_t attributes_;
 };
 
+// A started tool gets its three standard streams and nothing else: every other descriptor of
+// this process, close-on-exec or not (libraries open some without), is closed in the child.
+// Added after the actions that set up the streams, which may read descriptors above them.
+Result<void> close_the_rest(SpawnActions& actions) {
+    if (int code = posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
+        code != 0) {
+        return fail(system_error_text(code));
+    }
+    return {};
+}
+
 Result<pid_t> spawn(std::string_view name, const std::vector<std::string>& arguments,
-                    SpawnActions* actions) {
+                    SpawnActions& actions) {
     auto argv = argument_vector(name, arguments);
     if (!argv)
         return fail(argv.error());
@@ -82,10 +93,12 @@ Result<pid_t> spawn(std::string_view name, const std::vector<std::string>& argum
     std::vector<char*> pointers;
     for (auto& text : argv.value()) pointers.push_back(text.data());
     pointers.push_back(nullptr);
+    if (auto closing = close_the_rest(actions); !closing)
+        return fail(closing.error());
     SpawnAttributes attributes;
     pid_t pid = 0;
-    int code = posix_spawn(&pid, path.value().c_str(), actions ? actions->get() : nullptr,
-                           attributes.get(), pointers.data(), environ);
+    int code = posix_spawn(&pid, path.value().c_str(), actions.get(), attributes.get(),
+                           pointers.data(), environ);
     if (code != 0)
         return fail(system_error_text(code));
     return pid;
@@ -154,7 +167,8 @@ std::optional<std::string> read_both(UniqueFd& out, std::string& out_text, Uniqu
 }  // namespace
 
 Result<ExitStatus> run_program(std::string_view name, const std::vector<std::string>& arguments) {
-    auto pid = spawn(name, arguments, nullptr);
+    SpawnActions actions;
+    auto pid = spawn(name, arguments, actions);
     if (!pid)
         return fail(pid.error());
     return wait_for(pid.value());
@@ -173,7 +187,7 @@ Result<CapturedRun> run_program_captured(std::string_view name,
     posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(actions.get(), out.value().write.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(actions.get(), err.value().write.get(), STDERR_FILENO);
-    auto pid = spawn(name, arguments, &actions);
+    auto pid = spawn(name, arguments, actions);
     // The tool holds its own copies of the write ends; ours must go for the reads to end.
     out.value().write.reset();
     err.value().write.reset();

@@ -52,6 +52,10 @@ std::string field_reason(std::string_view name, std::string_view what) {
 }  // namespace
 
 ParsedMessage parse_command_message(std::string_view text) {
+    // JSON never holds a raw NUL, and the reader would take one between tokens for the end of
+    // the text, so that a message with anything after it would pass.
+    if (text.find('\0') != std::string_view::npos)
+        return MalformedMessage{std::nullopt, "the message is not JSON: it holds a NUL character"};
     bool too_deep = false;
     Json::parser_callback_t limit_depth = [&too_deep](int depth, Json::parse_event_t event, Json&) {
         bool opens =

@@ -34,19 +34,27 @@ bool same_key(std::string_view given, std::string_view expected) {
     return difference == 0;
 }
 
-Responder responder_for(std::uint64_t id, const ScriptSink& evaluate) {
+// The answer is written on whichever thread gives it and evaluated on the window's thread. A
+// call that loses its last responder copy unanswered fails with `unanswered`.
+Responder responder_for(std::uint64_t id, const ScriptSink& evaluate,
+                        const TaskRunner& window_thread, Json unanswered) {
     return Responder(
-        [id, evaluate](bool ok, const Json& value) { evaluate(answer_script(id, ok, value)); });
+        [id, evaluate, window_thread](bool ok, const Json& value) {
+            window_thread([evaluate, script = answer_script(id, ok, value)] { evaluate(script); });
+        },
+        std::move(unanswered));
 }
 
 }  // namespace
 
 CommandBridge::CommandBridge(std::string invoke_key, InvokeHandler handler,
-                             const CommandPermissionTable& permissions, std::string asset_origin)
+                             const CommandPermissionTable& permissions, std::string asset_origin,
+                             BridgeThreads threads)
     : invoke_key_(std::move(invoke_key)),
       handler_(std::move(handler)),
       permissions_(permissions),
       asset_origin_(std::move(asset_origin)),
+      threads_(std::move(threads)),
       channel_data_(std::make_unique<ChannelDataStore>()),
       groups_(CommandGroups::builtin(*channel_data_)) {}
 
@@ -54,12 +62,16 @@ void CommandBridge::on_message(std::string_view text, const CallerInfo& caller,
                                const ScriptSink& evaluate) {
     ParsedMessage parsed = parse_command_message(text);
     if (auto* malformed = std::get_if<MalformedMessage>(&parsed)) {
-        if (malformed->id)
-            responder_for(*malformed->id, evaluate).reject(malformed_text(malformed->reason));
+        if (malformed->id) {
+            std::string reason = malformed_text(malformed->reason);
+            responder_for(*malformed->id, evaluate, threads_.windowThread, reason).reject(reason);
+        }
         return;
     }
     CommandMessage& message = std::get<CommandMessage>(parsed);
-    Responder responder = responder_for(message.id, evaluate);
+    std::string command = message.command;
+    Responder responder =
+        responder_for(message.id, evaluate, threads_.windowThread, unanswered_text(command));
     if (!same_key(message.key, invoke_key_)) {
         responder.reject(kWrongKeyText);
         return;
@@ -69,24 +81,26 @@ void CommandBridge::on_message(std::string_view text, const CallerInfo& caller,
                            is_local_page(caller.pageUrl, asset_origin_)};
     GateDecision decision = decide_command(permissions_.grants, message.command, gate_caller);
     if (decision.verdict == GateDecision::Verdict::Refused) {
-        responder.reject(refusal_text(message.command));
+        responder.reject(refusal_text(command));
         return;
     }
 
-    std::string command = message.command;
     CommandCall call{InvokeMessage{caller.webviewLabel, std::move(message.command),
                                    std::move(message.payload), std::move(message.headers)},
                      responder, std::move(decision.acl)};
-    bool built_in = command.starts_with(kPluginPrefix);
-    bool handled =
-        built_in ? groups_.dispatch(std::move(call)) : handler_ && handler_(std::move(call));
-    // A declined call is answered here; an answer already given stands. A handler that took
-    // the call but gave no answer must not leave the page waiting for ever.
-    if (!handled) {
-        responder.reject(not_found_text(command));
-    } else if (!responder.answered()) {
-        responder.reject(unanswered_text(command));
+    // A declined call is answered "not found"; an answer already given stands. A call that was
+    // taken and never answered fails once its last responder copy goes (the responder's own
+    // safeguard), so `responder` is held until the handler has returned.
+    if (command.starts_with(kPluginPrefix)) {
+        if (!groups_.dispatch(std::move(call)))
+            responder.reject(not_found_text(command));
+        return;
     }
+    threads_.handlerCalls([handler = handler_, call = std::move(call), responder,
+                           command = std::move(command)]() mutable {
+        if (!handler || !handler(std::move(call)))
+            responder.reject(not_found_text(command));
+    });
 }
 
 }  // namespace shell

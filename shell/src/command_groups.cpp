@@ -10,7 +10,7 @@ namespace shell {
 namespace {
 
 // Groups whose commands the page never reaches with this shell's empty grants: they are
-// registered so that a granted call finds its group, and they run nothing yet.
+// registered so that a granted call finds its group, and they decline every command.
 constexpr std::string_view kDecliningGroups[] = {
     "path", "event", "window", "webview", "app", "resources", "image", "menu",
 };

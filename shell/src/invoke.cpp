@@ -51,16 +51,24 @@ platform::Error invalid_args(std::string_view key, std::string_view command,
 
 }  // namespace
 
-Responder::Responder(Sink sink) : channel_(std::make_shared<Channel>(Channel{std::move(sink)})) {}
+Responder::Channel::Channel(Sink sink, Json unanswered)
+    : sink(std::move(sink)), unanswered(std::move(unanswered)) {}
+
+Responder::Channel::~Channel() {
+    if (!answered.exchange(true) && sink)
+        sink(false, unanswered);
+}
+
+Responder::Responder(Sink sink, Json unanswered)
+    : channel_(std::make_shared<Channel>(std::move(sink), std::move(unanswered))) {}
 
 bool Responder::answered() const {
-    return channel_->answered;
+    return channel_->answered.load();
 }
 
 void Responder::answer(bool ok, const Json& value) const {
-    if (channel_->answered)
+    if (channel_->answered.exchange(true))
         return;
-    channel_->answered = true;
     if (channel_->sink)
         channel_->sink(ok, value);
 }

@@ -47,6 +47,14 @@ std::string or_empty(const char* text) {
     return text ? text : "";
 }
 
+// A part that GLib must give; a NULL in its place fails the parse instead of the program.
+platform::Result<std::string> required(const char* text, const char* what) {
+    if (!text) {
+        return platform::fail(std::string("invalid URL: no ") + what);
+    }
+    return std::string(text);
+}
+
 }  // namespace
 
 platform::Result<Url> parse_url(const std::string& text) {
@@ -58,13 +66,24 @@ platform::Result<Url> parse_url(const std::string& text) {
         text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
         &error);
     if (!parsed) {
-        return platform::fail("invalid URL: " + std::string(error->message));
+        return platform::fail("invalid URL: " +
+                              (error ? std::string(error->message) : "unreadable"));
     }
 
+    auto scheme = required(g_uri_get_scheme(parsed), "scheme");
+    auto path = required(g_uri_get_path(parsed), "path");
+    if (!scheme || !path) {
+        return platform::fail(!scheme ? scheme.error() : path.error());
+    }
     Url url;
-    url.scheme = g_uri_get_scheme(parsed);
+    url.scheme = std::move(scheme).value();
     url.host = lower_ascii(or_empty(g_uri_get_host(parsed)));
-    url.path = g_uri_get_path(parsed);
+    url.path = std::move(path).value();
+    // Without a host, a path that begins with "//" (as "a:/.//x" becomes) would be read back as
+    // one: GLib refuses to write such a URL.
+    if (!g_uri_get_host(parsed) && url.path.starts_with("//")) {
+        return platform::fail("invalid URL: the path begins with \"//\" but there is no host");
+    }
 
     const SchemePort* known = host_scheme(url.scheme);
     if (known && url.host.empty()) {
@@ -84,7 +103,11 @@ platform::Result<Url> parse_url(const std::string& text) {
         g_uri_join(G_URI_FLAGS_ENCODED, url.scheme.c_str(), g_uri_get_userinfo(parsed), host,
                    url.port.value_or(-1), url.path.c_str(), g_uri_get_query(parsed),
                    g_uri_get_fragment(parsed));
-    url.text = joined;
+    auto written = required(joined, "written form");
+    if (!written) {
+        return platform::fail(written.error());
+    }
+    url.text = std::move(written).value();
     return url;
 }
 

@@ -25,6 +25,10 @@ shell::AppContext create_app_context(const ContextBuilder& build, AssetStore sto
         } catch (const std::exception& error) {
             platform::write_fatal_report(kContextThreadName, error.what(),
                                          std::source_location::current());
+        } catch (...) {
+            // Anything else would end the process by std::terminate, without the report.
+            platform::write_fatal_report(kContextThreadName, kUnknownFailure,
+                                         std::source_location::current());
         }
     };
     auto started = platform::run_on_thread_and_join(

@@ -17,6 +17,10 @@ inline constexpr std::size_t kContextThreadStackSize = 8 * 1024 * 1024;
 inline constexpr std::string_view kContextFailedLine =
     "the generated context failed while it was being created\n";
 
+// The report's message when the builder throws something that is no standard exception.
+inline constexpr std::string_view kUnknownFailure =
+    "the context builder failed with an exception of an unknown type";
+
 using ContextBuilder = std::function<shell::AppContext(AssetStore)>;
 
 // Runs `build` with the store on the context-creation thread and waits for it.

@@ -10,7 +10,11 @@ CommandResult disconnect_vpn(const std::string& name) {
                                         {std::string(tunnel::uninstall_switch), name});
     if (!status)
         return fail_with(tunnel::messages::failed_to_stop_tunnel(status.error()));
-    // Unlike an install, the tool's exit code is not looked at: any end of the tool is done.
+    // A removal the tool refused leaves the tunnel running: the page must not call it gone.
+    if (!status.value().success()) {
+        return fail_with(
+            tunnel::messages::tunnel_tool_exited(platform::exit_status_text(status.value())));
+    }
     return succeed();
 }
 

@@ -2,6 +2,7 @@
 // defined before any page script, and the bridge module served in place of
 // the shell's own. Answers are set per command: { value } resolves, { error }
 // rejects with that text, as the shell passes a failed command's text.
+import { pageFiles } from "../support/page-files.js";
 
 const fakeBridgeModule = `
 const shell = window.__fakeShell;
@@ -19,7 +20,7 @@ export async function installFakeShell(page, answers) {
     window.__shellInternals = {};
     window.__fakeShell = { answers: given, calls: [] };
   }, answers);
-  await page.route("**/assets/core-DhEqZVGG.js", (route) =>
+  await page.route(`**${pageFiles.bridgeModule}`, (route) =>
     route.fulfill({
       status: 200,
       contentType: "text/javascript; charset=utf-8",

@@ -6,6 +6,7 @@ import {
   freshEmail,
   heroTitle,
   openSignIn,
+  screenshotPath,
   useBrowserStack,
   waitForTitle,
 } from "./support.js";
@@ -55,6 +56,13 @@ test("a connect_vpn failure shows its text in the error line and keeps the issue
   await page.click("#powerBtn");
   await waitForTitle(page, "Error");
   assert.equal(await page.textContent(".dash > p.err"), failure);
+  // The reason is on screen with the failure, in the window's 480 × 780, without scrolling.
+  const { top, bottom, innerHeight } = await page.$eval(".dash > p.err", (line) => ({
+    ...line.getBoundingClientRect().toJSON(),
+    innerHeight: window.innerHeight,
+  }));
+  assert.ok(top >= 0 && bottom <= innerHeight, `error line at ${top}–${bottom} of ${innerHeight}`);
+  await page.screenshot({ path: screenshotPath("shell-install-refused") });
   assert.equal(await page.textContent("#toggleBtn"), "Connect");
   assert.match(await page.getAttribute("#toggleBtn", "class"), /\bprimary\b/);
   assert.match(await page.textContent(".hero p.muted"), /^10\.66\.\d+\.\d+ · WireGuard$/);
@@ -65,27 +73,31 @@ test("a connect_vpn failure shows its text in the error line and keeps the issue
   assert.match(connect.args.config, /^\[Interface\]\nPrivateKey = /);
 });
 
-test("inside the shell a connect installs the tunnel; a failed removal does not tell the service", async (t) => {
+test("inside the shell a connect installs the tunnel; a refused removal keeps it connected and tells no one", async (t) => {
+  const refusal = "Tunnel tool exited with status exit code: 1. Run the app with admin/root rights.";
   const page = await openInShell(t, {
     vpn_status: { value: "disconnected" },
     connect_vpn: { value: null },
-    disconnect_vpn: { error: "The tunnel service could not be removed." },
+    disconnect_vpn: { error: refusal },
   });
   await signUp(page);
   await page.click("#powerBtn");
   await waitForTitle(page, "Protected");
   assert.equal(await page.$(".hero .note"), null);
 
+  // The tool refused, so the system still reports the tunnel running.
+  await page.evaluate(() => (window.__fakeShell.answers.vpn_status = { value: "connected" }));
   const before = stack.requests().length;
   await page.click("#toggleBtn");
-  await waitForTitle(page, "Not connected");
-  assert.equal(await page.textContent(".dash > p.err"), "The tunnel service could not be removed.");
-  assert.equal(
-    await page.textContent(".hero p.muted:last-of-type"),
-    "Choose a location and connect",
+  await page.waitForFunction(
+    (text) => document.querySelector(".dash > p.err")?.textContent === text,
+    refusal,
   );
+  assert.equal(await heroTitle(page), "Protected");
+  assert.equal(await page.textContent("#toggleBtn"), "Disconnect");
   assert.deepEqual(stack.requests().slice(before), []);
   const commands = (await nativeCalls(page)).map((call) => call.command);
-  assert.deepEqual(commands, ["vpn_status", "connect_vpn", "disconnect_vpn"]);
+  assert.deepEqual(commands, ["vpn_status", "vpn_status", "connect_vpn", "disconnect_vpn", "vpn_status"]);
+  await page.screenshot({ path: screenshotPath("shell-removal-refused") });
   assert.deepEqual(page.problems, []);
 });

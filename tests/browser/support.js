@@ -9,8 +9,9 @@ import { createInterface } from "node:readline";
 import { after, before } from "node:test";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { pageFiles } from "../support/page-files.js";
 
-export const pageUrl = "http://localhost:5185/index.html";
+export const pageUrl = `http://localhost:5185${pageFiles.page}`;
 export const serviceUrl = "http://localhost:4000";
 export const viewport = { width: 480, height: 780 };
 

@@ -21,7 +21,8 @@ test("an install that the tool fails with exit code 1 shows the error line", asy
   await waitForHero(app, "Error");
   assert.equal(await waitFor("the error line", () => app.page.errorLine()), refusal);
   assert.equal(await app.page.toggleButton(), "Connect");
-  await app.person.scrollIntoView(".err");
+  assert.ok((await app.page.box(".err")).inView, "the reason is in view without scrolling");
+  await app.person.waitUntilPainted("#toggleBtn");
   await app.person.screenshot(screenshotPath("install-refused"));
 
   assert.deepEqual(

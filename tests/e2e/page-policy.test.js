@@ -5,10 +5,11 @@ import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
+import { pageFiles } from "../support/page-files.js";
+import { settleInPage } from "./support/page.js";
 import { openSession } from "./support/session.js";
 import { repository } from "./support/stand-ins.js";
 import { closeAndExpectCleanEnd } from "./support/steps.js";
-import { waitFor } from "./support/wait.js";
 
 function configuredPolicy() {
   const source = readFileSync(join(repository, "src", "context", "configuration.hpp"), "utf8");
@@ -16,22 +17,12 @@ function configuredPolicy() {
   return [...literals.matchAll(/"([^"]*)"/g)].map((match) => match[1]).join("");
 }
 
-function scriptHash(file) {
-  const bytes = readFileSync(join(process.env.VELTARO_BUILD_DIR, "web", "assets", file));
+function scriptHash(path) {
+  const bytes = readFileSync(join(process.env.VELTARO_BUILD_DIR, "web", path));
   return `'sha256-${createHash("sha256").update(bytes).digest("base64")}'`;
 }
 
-// Starts `expression` (a promise) in the page and waits for what it settles to.
-async function settle(run, expression) {
-  await run.inspector.evaluate(
-    `(window.__check = undefined, Promise.resolve(${expression}).then(
-       (value) => { window.__check = { value }; },
-       (error) => { window.__check = { error: String(error) }; }), true)`,
-  );
-  return waitFor(`the page to settle ${expression}`, () =>
-    run.inspector.evaluate("window.__check ?? null"),
-  );
-}
+const settle = (run, expression) => settleInPage(run.inspector, expression);
 
 test("the page runs under its policy, with its own scripts and no other", async (t) => {
   const { launch } = await openSession(t);
@@ -41,12 +32,12 @@ test("the page runs under its policy, with its own scripts and no other", async 
 
   const header = await settle(
     run,
-    `fetch("/index.html").then((answer) => answer.headers.get("content-security-policy"))`,
+    `fetch("${pageFiles.page}").then((answer) => answer.headers.get("content-security-policy"))`,
   );
   assert.deepEqual(header, {
     value:
       `${configuredPolicy()}; script-src 'self' ` +
-      `${scriptHash("core-DhEqZVGG.js")} ${scriptHash("index-yC0mfr8c.js")}`,
+      `${scriptHash(pageFiles.bridgeModule)} ${scriptHash(pageFiles.appScript)}`,
   });
 
   const inline = await settle(

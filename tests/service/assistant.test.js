@@ -1,5 +1,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
+import { Worker } from "node:worker_threads";
+import { answerAssistant } from "../../dev/service/assistant.js";
 import { call, signedInToken, useService } from "./support.js";
 
 const service = useService();
@@ -83,5 +85,69 @@ test("a request without a message text or with a bad privacy state is a 400", as
     });
     assert.equal(reply.status, 400, JSON.stringify(body));
     assert.ok(reply.body.error);
+  }
+});
+
+test("asking to turn stealth off is told apart from asking for stealth", () => {
+  const refused = "I can't turn stealth mode off by voice — use the Stealth mode switch.";
+  const cases = [
+    ["turn off stealth", refused],
+    ["stealth off please", refused],
+    ["disable stealth mode", refused],
+    ["connect without stealth", refused],
+    ["Stealth OFF", refused],
+    ["stealth, then off again", refused],
+    ["enable stealth", "enable_stealth"],
+    ["stealth offline", "enable_stealth"],
+    ["offstealth", "enable_stealth"],
+    ["turn off\nstealth", refused],
+    ["off off off", undefined],
+  ];
+  for (const [message, expected] of cases) {
+    const answer = answerAssistant(message, {});
+    if (expected === refused) {
+      assert.equal(answer.reply, refused, JSON.stringify(message));
+      assert.equal(answer.action, undefined, JSON.stringify(message));
+    } else {
+      assert.equal(answer.action, expected, JSON.stringify(message));
+    }
+  }
+});
+
+// Run in a worker, so that a match that never ends can be stopped at the deadline.
+function answerInWorker(message, deadlineMs) {
+  const module = new URL("../../dev/service/assistant.js", import.meta.url).href;
+  const worker = new Worker(
+    `const { parentPort, workerData } = require("node:worker_threads");
+     import(${JSON.stringify(module)}).then(({ answerAssistant }) =>
+       parentPort.postMessage(answerAssistant(workerData, {})));`,
+    { eval: true, workerData: message },
+  );
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      worker.terminate();
+      reject(new Error(`no answer within ${deadlineMs} ms`));
+    }, deadlineMs);
+    worker.once("message", (answer) => {
+      clearTimeout(timer);
+      worker.terminate();
+      resolve(answer);
+    });
+    worker.once("error", (error) => {
+      clearTimeout(timer);
+      reject(error);
+    });
+  });
+}
+
+// A message made to make a backtracking match rescan itself: a matcher of linear cost answers
+// at once, a quadratic one would take hours over a mebibyte. The deadline only tells the two
+// apart; it is no speed target.
+test("a long message of repeated words is answered, not matched for ever", async () => {
+  const mebibyte = 1024 * 1024;
+  for (const word of ["off ", "without ", "stealth off "]) {
+    const message = word.repeat(Math.ceil(mebibyte / word.length));
+    const answer = await answerInWorker(message, 20_000);
+    assert.equal(typeof answer.reply, "string", word);
   }
 });

@@ -4,10 +4,11 @@ import { once } from "node:events";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { request } from "node:http";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
+import { pageFiles } from "../support/page-files.js";
 
 const mainScript = fileURLToPath(new URL("../../dev/preview/main.js", import.meta.url));
 const folder = mkdtempSync(join(tmpdir(), "veltaro-preview-"));
@@ -17,9 +18,14 @@ let port;
 
 before(async () => {
   mkdirSync(join(root, "assets"), { recursive: true });
-  writeFileSync(join(root, "index.html"), "<!doctype html><title>page</title>");
-  writeFileSync(join(root, "assets", "index-iaTf92g4.css"), "body{}");
-  writeFileSync(join(root, "assets", "core-DhEqZVGG.js"), "export {}");
+  for (const [path, text] of [
+    [pageFiles.page, "<!doctype html><title>page</title>"],
+    [pageFiles.styleSheet, "body{}"],
+    [pageFiles.bridgeModule, "export {}"],
+  ]) {
+    mkdirSync(dirname(join(root, path)), { recursive: true });
+    writeFileSync(join(root, path), text);
+  }
   writeFileSync(join(folder, "secret.txt"), "outside");
   symlinkSync(join(folder, "secret.txt"), join(root, "assets", "link.txt"));
   child = spawn(process.execPath, [mainScript, "--port", "0", "--root", root], {
@@ -51,9 +57,9 @@ function get(path, method = "GET") {
 test("the page files are served with their types, the page with its security policy", async () => {
   const cases = [
     ["/", "text/html", "<!doctype html>"],
-    ["/index.html", "text/html", "<!doctype html>"],
-    ["/assets/index-iaTf92g4.css", "text/css", "body{}"],
-    ["/assets/core-DhEqZVGG.js", "text/javascript", "export {}"],
+    [pageFiles.page, "text/html", "<!doctype html>"],
+    [pageFiles.styleSheet, "text/css", "body{}"],
+    [pageFiles.bridgeModule, "text/javascript", "export {}"],
   ];
   for (const [path, type, start] of cases) {
     const reply = await get(path);
@@ -61,13 +67,13 @@ test("the page files are served with their types, the page with its security pol
     assert.ok(reply.headers["content-type"].startsWith(type), path);
     assert.ok(reply.body.startsWith(start), path);
   }
-  const page = await get("/index.html");
+  const page = await get(pageFiles.page);
   assert.match(
     page.headers["content-security-policy"],
     /connect-src 'self' http:\/\/localhost:4000 https:\/\/\*/,
   );
   assert.equal(
-    (await get("/assets/core-DhEqZVGG.js")).headers["content-security-policy"],
+    (await get(pageFiles.bridgeModule)).headers["content-security-policy"],
     undefined,
   );
 });
@@ -83,7 +89,7 @@ function programPolicy() {
 }
 
 test("the page's policy is the program's own", async () => {
-  const page = await get("/index.html");
+  const page = await get(pageFiles.page);
   assert.equal(page.headers["content-security-policy"], programPolicy());
 });
 
@@ -95,7 +101,7 @@ test("nothing outside the root is reachable", async () => {
     "/assets/%2e%2e%2f%2e%2e%2fsecret.txt",
     "/assets/..%5c..%5csecret.txt",
     "/assets/link.txt",
-    "/index.html%00.css",
+    `${pageFiles.page}%00.css`,
     "/%zz",
     "/assets/",
     "/missing.html",
@@ -107,8 +113,8 @@ test("nothing outside the root is reachable", async () => {
 });
 
 test("only reading methods are answered", async () => {
-  assert.equal((await get("/index.html", "POST")).status, 405);
-  const head = await get("/index.html", "HEAD");
+  assert.equal((await get(pageFiles.page, "POST")).status, 405);
+  const head = await get(pageFiles.page, "HEAD");
   assert.equal(head.status, 200);
   assert.equal(head.body, "");
 });

@@ -1,6 +1,12 @@
 import assert from "node:assert/strict";
+import { once } from "node:events";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { connect } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+import { startService } from "../../dev/service/service.js";
 import { call, signedInToken, useService } from "./support.js";
 
 const service = useService();
@@ -114,4 +120,43 @@ test("garbage on the wire does not stop the service", async () => {
     body: { email: "a@example.com", password: "x" },
   });
   assert.equal(reply.status, 401);
+});
+
+test("a client that hangs up mid-body is logged as such, without a trace or a 500", async (t) => {
+  const folder = mkdtempSync(join(tmpdir(), "veltaro-service-"));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  const logFile = join(folder, "requests.log");
+  const own = await startService({ port: 0, logFile });
+  t.after(() => own.close());
+  const printed = [];
+  t.mock.method(console, "error", (...parts) => printed.push(parts.join(" ")));
+
+  // "100 Continue" says that the service has read the headers and waits for the body.
+  const socket = connect(own.port, "127.0.0.1");
+  socket.on("error", () => {});
+  socket.write(
+    "POST /auth/register HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" +
+      "Content-Length: 100\r\nExpect: 100-continue\r\n\r\n",
+  );
+  await once(socket, "data");
+  socket.write('{"email": "half');
+  socket.destroy();
+
+  const entries = async () => {
+    for (const started = Date.now(); Date.now() - started < 5_000; await sleep(20)) {
+      const lines = readFileSync(logFile, "utf8").split("\n").filter(Boolean);
+      if (lines.length > 0) return lines.map((line) => JSON.parse(line));
+    }
+    return [];
+  };
+  assert.deepEqual(
+    (await entries()).map(({ method, path, status }) => ({ method, path, status })),
+    [{ method: "POST", path: "/auth/register", status: 499 }],
+  );
+  assert.deepEqual(printed, [
+    "stand-in service: POST /auth/register: the connection closed before the request had been read",
+  ]);
+  // The service goes on serving.
+  const reply = await call(own.url, "POST", "/auth/login", { body: {} });
+  assert.equal(reply.status, 400);
 });

@@ -4,15 +4,9 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import vm from "node:vm";
 
-// The script's template is kept in the shell's source as one raw string.
-function initScript(key) {
-  const source = readFileSync(new URL("../../shell/src/page_scripts.cpp", import.meta.url), "utf8");
-  const template = source.match(/kInvokeInitTemplate =\s*R"js\(([\s\S]*?)\)js"/)[1];
-  const literal = (text) => JSON.stringify(text);
-  return `${template}(${["__shellInternals", "shellInvoke", key, "linux", "plugin:channel|fetch"]
-    .map(literal)
-    .join(", ")});`;
-}
+// The initialisation script is one function expression; the shell calls it with these.
+const initScript = readFileSync(new URL("../../shell/page/invoke-init.js", import.meta.url), "utf8");
+const shellParameters = (key) => ["__shellInternals", "shellInvoke", key, "linux", "plugin:channel|fetch"];
 
 const key = "Zx8/}a*4[i(W]9vN&mE!";
 
@@ -24,7 +18,7 @@ function freshPage({ withChannel = true } = {}) {
   if (withChannel) {
     context.webkit = { messageHandlers: { shellInvoke: { postMessage: (text) => posted.push(text) } } };
   }
-  vm.runInContext(initScript(key), context);
+  vm.runInContext(initScript, context)(...shellParameters(key));
   const run = (code) => vm.runInContext(code, context);
   const answer = (id, ok, value) =>
     run(`window.__shellInternals.settle(${JSON.stringify(JSON.stringify({ id, ok, value }))})`);
@@ -157,7 +151,7 @@ describe("bridge module", () => {
     await assert.rejects(invoke("vpn_status", {}), (value) => typeof value === "string");
     channel = { posted: [] };
     globalThis.webkit = { messageHandlers: { shellInvoke: { postMessage: (text) => channel.posted.push(text) } } };
-    vm.runInThisContext(initScript(key));
+    vm.runInThisContext(initScript)(...shellParameters(key));
   });
 
   beforeEach(() => {

@@ -1,23 +1,21 @@
 // The flows in an ordinary browser: no native command is ever called.
 import assert from "node:assert/strict";
 import { afterEach, beforeEach, mock, test } from "node:test";
-import { loadPage, reply, settle, view } from "./support/page.js";
+import { loadPage, reply, settle, useFakeClock, view } from "./support/page.js";
 
-const { state, insideShell, service, bridge, freshPage } = await loadPage({ insideShell: false });
+const { state, service, bridge, freshPage } = await loadPage({ insideShell: false });
 const flows = await import("../../web/src/flows.js");
 
 const issued = { config: "[Interface]\n", address: "10.8.0.2/32", client: "amneziawg", note: "No live endpoint" };
 
+let clock;
+
 beforeEach(() => {
   freshPage();
-  mock.timers.enable({ apis: ["setTimeout", "Date"], now: 0 });
+  clock = useFakeClock();
 });
 
-afterEach(() => mock.timers.reset());
-
-test("without the shell's internals object the page is in preview mode", () => {
-  assert.equal(insideShell, false);
-});
+afterEach(() => clock.restore());
 
 test("startApp draws the sign-in view at once and asks no status", async () => {
   const started = flows.startApp();

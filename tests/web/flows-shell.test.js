@@ -1,9 +1,18 @@
 // The flows inside the window shell, with a fake script bridge.
 import assert from "node:assert/strict";
 import { afterEach, beforeEach, describe, mock, test } from "node:test";
-import { deferred, loadPage, reply, replyText, settle, view } from "./support/page.js";
+import {
+  deferred,
+  loadPage,
+  reply,
+  replyText,
+  scrolledIntoView,
+  settle,
+  useFakeClock,
+  view,
+} from "./support/page.js";
 
-const { state, setAuthToken, insideShell, service, bridge, freshPage } = await loadPage({ insideShell: true });
+const { state, setAuthToken, service, bridge, freshPage } = await loadPage({ insideShell: true });
 const flows = await import("../../web/src/flows.js");
 
 const issued = { config: "[Interface]\nPrivateKey = k\n", address: "10.8.0.2/32", client: "wireguard", tunnelLive: false, note: "stand-in" };
@@ -13,16 +22,14 @@ function signedIn() {
   setAuthToken("token-1");
 }
 
+let clock;
+
 beforeEach(() => {
   freshPage();
-  mock.timers.enable({ apis: ["setTimeout", "Date"], now: 0 });
+  clock = useFakeClock();
 });
 
-afterEach(() => mock.timers.reset());
-
-test("the page knows it runs inside the shell", () => {
-  assert.equal(insideShell, true);
-});
+afterEach(() => clock.restore());
 
 describe("startApp", () => {
   test("a tunnel found running shows as connected once signed in; nothing is drawn before the answer", async () => {
@@ -146,16 +153,80 @@ describe("connectTunnel", () => {
     assert.deepEqual(bridge.calls, []);
   });
 
-  test("a failing connect_vpn shows its text and keeps the new lastConfig", async () => {
-    service.on("POST", "/vpn/connect", reply(issued));
-    bridge.on("connect_vpn", () => Promise.reject("wireguard.exe failed: exit status 1"));
+  // After a failed connect_vpn the system says whether a tunnel runs: "connected" only for
+  // exactly that answer; a status that cannot be read counts as none.
+  const afterFailedInstall = [
+    { answer: "disconnected", status: "error", title: "Error", toggle: "Connect" },
+    { answer: "connected", status: "connected", title: "Protected", toggle: "Disconnect" },
+    { answer: "Connected", status: "error", title: "Error", toggle: "Connect" },
+    { answer: new Error("sc failed"), status: "error", title: "Error", toggle: "Connect" },
+  ];
+  for (const { answer, status, title, toggle } of afterFailedInstall) {
+    test(`a failing connect_vpn shows its text, keeps the new lastConfig, and vpn_status ${answer} makes it ${status}`, async () => {
+      service.on("POST", "/vpn/connect", reply(issued));
+      bridge.on("connect_vpn", () => Promise.reject("wireguard.exe failed: exit status 1"));
+      bridge.on("vpn_status", () => (answer instanceof Error ? Promise.reject(answer.message) : answer));
+      await flows.connectTunnel();
+      assert.deepEqual(bridge.commands(), ["connect_vpn", "vpn_status"]);
+      assert.equal(state.status, status);
+      assert.equal(view().title, title);
+      assert.equal(view().error, "wireguard.exe failed: exit status 1");
+      assert.deepEqual(state.lastConfig, issued);
+      assert.equal(document.getElementById("toggleBtn").textContent, toggle);
+    });
+  }
+
+  test("a failure brings the error line into view, nearest edge", async () => {
+    service.on("POST", "/vpn/connect", replyText("", 502));
     await flows.connectTunnel();
-    assert.equal(state.status, "error");
-    assert.equal(view().error, "wireguard.exe failed: exit status 1");
-    assert.deepEqual(state.lastConfig, issued);
-    assert.equal(document.getElementById("toggleBtn").textContent, "Connect");
-    assert.ok(document.getElementById("toggleBtn").classList.contains("primary"));
+    assert.deepEqual(scrolledIntoView, [{ element: view().root.querySelector("p.err"), options: { block: "nearest" } }]);
   });
+
+  test("a success scrolls nothing", async () => {
+    service.on("POST", "/vpn/connect", reply(issued));
+    bridge.on("connect_vpn", () => null);
+    const connecting = flows.connectTunnel();
+    await settle();
+    mock.timers.tick(1200);
+    await connecting;
+    assert.deepEqual(scrolledIntoView, []);
+  });
+
+  // The minimum is timed on the monotonic clock: setting the wall clock neither ends it early
+  // nor stretches it.
+  for (const [name, jump] of [["forward by an hour", 3_600_000], ["back by an hour", -3_600_000]]) {
+    test(`a wall clock set ${name} while connecting leaves the minimum at 1200 ms`, async () => {
+      service.on("POST", "/vpn/connect", reply(issued));
+      const installed = deferred();
+      bridge.on("connect_vpn", () => installed.promise);
+      const connecting = flows.connectTunnel();
+      await settle();
+      mock.timers.tick(300);
+      clock.setWallClock(Date.now() + jump);
+      installed.resolve(null);
+      await settle();
+      mock.timers.tick(899);
+      await settle();
+      assert.equal(state.status, "connecting");
+      mock.timers.tick(1);
+      await connecting;
+      assert.equal(state.status, "connected");
+    });
+  }
+
+  // Answers the service can send that are no tunnel configuration.
+  for (const body of [{}, { config: 7 }, null, "x", []]) {
+    test(`a connect answered ${JSON.stringify(body)} fails with a message and installs nothing`, async () => {
+      const earlier = { ...issued, address: "10.8.0.9/32" };
+      state.lastConfig = earlier;
+      service.on("POST", "/vpn/connect", reply(body));
+      await flows.connectTunnel();
+      assert.equal(state.status, "error");
+      assert.equal(view().error, "The service sent an unreadable tunnel configuration.");
+      assert.equal(state.lastConfig, earlier);
+      assert.deepEqual(bridge.calls, []);
+    });
+  }
 });
 
 describe("disconnectTunnel", () => {
@@ -177,14 +248,27 @@ describe("disconnectTunnel", () => {
     assert.equal(view().title, "Not connected");
   });
 
-  test("a failing disconnect_vpn shows its text, skips /vpn/disconnect and still disconnects", async () => {
-    bridge.on("disconnect_vpn", () => Promise.reject("the tunnel service could not be removed"));
-    service.on("POST", "/vpn/disconnect", reply({}));
-    await flows.disconnectTunnel();
-    assert.equal(state.status, "disconnected");
-    assert.equal(view().error, "the tunnel service could not be removed");
-    assert.deepEqual(service.requestsTo("/vpn/disconnect"), []);
-  });
+  // After a failed removal the system says whether the tunnel still runs; the service hears
+  // of the disconnect only when it is gone.
+  const afterFailedRemoval = [
+    { answer: "connected", status: "connected", title: "Protected", told: 0 },
+    { answer: "disconnected", status: "disconnected", title: "Not connected", told: 1 },
+    { answer: new Error("sc failed"), status: "disconnected", title: "Not connected", told: 0 },
+  ];
+  for (const { answer, status, title, told } of afterFailedRemoval) {
+    test(`a failing disconnect_vpn shows its text; with vpn_status ${answer} the page shows ${title}`, async () => {
+      bridge.on("disconnect_vpn", () => Promise.reject("the tunnel service could not be removed"));
+      bridge.on("vpn_status", () => (answer instanceof Error ? Promise.reject(answer.message) : answer));
+      service.on("POST", "/vpn/disconnect", reply({}));
+      await flows.disconnectTunnel();
+      assert.deepEqual(bridge.commands(), ["disconnect_vpn", "vpn_status"]);
+      assert.equal(state.status, status);
+      assert.equal(view().title, title);
+      assert.equal(view().error, "the tunnel service could not be removed");
+      assert.equal(service.requestsTo("/vpn/disconnect").length, told);
+      assert.equal(scrolledIntoView.length, 1);
+    });
+  }
 
   test("a failing /vpn/disconnect shows nothing and keeps an earlier message", async () => {
     state.error = "earlier message";
@@ -260,9 +344,11 @@ describe("sign-in and sign-out", () => {
     assert.equal(document.querySelectorAll("#serverSel option").length, 1);
   });
 
-  test("sign-out while connected leaves the tunnel running; after signing in again the status is disconnected", async () => {
+  test("sign-out while connected leaves the tunnel running; the next sign-in asks the system and shows it", async () => {
     typeCredentials("ada@example.com", "secret-pw");
+    bridge.on("vpn_status", () => "disconnected");
     await flows.submitCredentials("login");
+    assert.deepEqual(bridge.commands(), ["vpn_status"]);
     service.on("POST", "/vpn/connect", reply(issued));
     bridge.on("connect_vpn", () => null);
     const connecting = flows.connectTunnel();
@@ -275,17 +361,74 @@ describe("sign-in and sign-out", () => {
     flows.signOut();
     assert.ok(view().isSignIn);
     assert.equal(state.lastConfig, null);
-    assert.deepEqual(bridge.commands(), ["connect_vpn"]);
+    assert.deepEqual(bridge.commands(), ["vpn_status", "connect_vpn"]);
     assert.equal(service.requests.length, requestsBefore);
 
     await flows.loadServers();
     assert.equal(service.requests.at(-1).headers.Authorization, undefined);
 
+    // The dashboard is drawn only once the system has answered.
+    const status = deferred();
+    bridge.on("vpn_status", () => status.promise);
+    typeCredentials("ada@example.com", "secret-pw");
+    const signingIn = flows.submitCredentials("login");
+    await settle();
+    assert.ok(view().isSignIn);
+    status.resolve("connected");
+    await signingIn;
+    assert.deepEqual(bridge.commands(), ["vpn_status", "connect_vpn", "vpn_status"]);
+    assert.equal(state.status, "connected");
+    assert.equal(view().title, "Protected");
+    assert.equal(document.getElementById("toggleBtn").textContent, "Disconnect");
+  });
+
+  test("a sign-in whose status query fails keeps the status it had and shows nothing", async () => {
+    bridge.on("vpn_status", () => Promise.reject("sc failed"));
     typeCredentials("ada@example.com", "secret-pw");
     await flows.submitCredentials("login");
+    assert.ok(view().isDashboard);
     assert.equal(state.status, "disconnected");
-    assert.equal(view().title, "Not connected");
+    assert.equal(view().error, "");
   });
+
+  // Answers the service can send that are no server list: each shows the message, keeps the
+  // list held before, and leaves a dashboard that still works.
+  for (const body of [{}, { servers: null }, { servers: [null] }, { servers: [{ id: "a" }, 3] }, "x", null]) {
+    test(`a /servers answer of ${JSON.stringify(body)} shows a message and keeps the previous list`, async () => {
+      const previous = [{ id: "se-1", flag: "SE", city: "Stockholm", country: "Sweden", load: 0.1, tier: "free" }];
+      state.servers = previous;
+      service.on("GET", "/servers", reply(body));
+      bridge.on("vpn_status", () => "disconnected");
+      typeCredentials("ada@example.com", "secret-pw");
+      await flows.submitCredentials("login");
+      assert.ok(view().isDashboard);
+      assert.equal(view().error, "The service sent an unreadable server list.");
+      assert.equal(state.servers, previous);
+      assert.deepEqual([...document.querySelectorAll("#serverSel option")].map((option) => option.value), ["", "se-1"]);
+      assert.deepEqual(scrolledIntoView.map(({ element }) => element), [view().root.querySelector("p.err")]);
+
+      service.on("POST", "/vpn/connect", reply(issued));
+      bridge.on("connect_vpn", () => null);
+      document.getElementById("powerBtn").click();
+      await settle();
+      mock.timers.tick(1200);
+      await settle();
+      assert.equal(view().title, "Protected");
+    });
+  }
+
+  for (const body of [{}, { token: "t" }, { token: "t", user: null }, { token: 5, user: {} }, "x", null]) {
+    test(`a sign-in answered ${JSON.stringify(body)} stays signed out with a message`, async () => {
+      service.on("POST", "/auth/login", reply(body));
+      typeCredentials("ada@example.com", "secret-pw");
+      await flows.submitCredentials("login");
+      assert.equal(state.user, null);
+      assert.ok(view().isSignIn);
+      assert.equal(view().error, "The service sent an unreadable sign-in answer.");
+      assert.deepEqual(service.requests.map((request) => request.path), ["/auth/login"]);
+      assert.deepEqual(scrolledIntoView.map(({ element }) => element), [document.getElementById("err")]);
+    });
+  }
 
   test("sign-out after a failure keeps the message in the sign-in view until the next submission ends", async () => {
     signedIn();

@@ -25,6 +25,38 @@ test("without a window object the page is not inside the shell", () => {
   assert.equal(tunnelName, "veltaro");
 });
 
+// Each case loads its own copy of the module, which reads the window as it loads.
+let copies = 0;
+async function loadWithWindow(window) {
+  globalThis.window = window;
+  try {
+    copies += 1;
+    return await import(`../../web/src/native.js?copy=${copies}`);
+  } finally {
+    delete globalThis.window;
+  }
+}
+
+test("the page is inside the shell when its window carries the shell's internals", async () => {
+  const cases = [
+    [{}, false],
+    [{ __shellInternals: null }, false],
+    [{ __shellInternals: {} }, true],
+    [null, false],
+  ];
+  for (const [window, expected] of cases) {
+    const module = await loadWithWindow(window);
+    assert.equal(module.insideShell, expected, JSON.stringify(window));
+  }
+});
+
+test("internals defined after the script has loaded do not count", async () => {
+  const window = {};
+  const module = await loadWithWindow(window);
+  window.__shellInternals = {};
+  assert.equal(module.insideShell, false);
+});
+
 test("the bridge module is loaded on the first call only, also for calls made together", async () => {
   setBridgeModuleLoader(bridgeModule(async (command) => (command === "vpn_status" ? "connected" : null)));
   assert.equal(loads, 0);

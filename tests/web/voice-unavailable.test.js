@@ -1,10 +1,19 @@
 // The voice assistant in an engine without speech recognition.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { FakeService, FakeSynthesis, installPage, settle, view, watchRenders } from "./support/page.js";
+import {
+  drawStateChanges,
+  FakeService,
+  FakeSynthesis,
+  installPage,
+  settle,
+  view,
+  watchRenders,
+} from "./support/page.js";
 
 const synthesis = new FakeSynthesis();
 installPage({ synthesis });
+await drawStateChanges();
 const { state } = await import("../../web/src/state.js");
 const { render } = await import("../../web/src/views.js");
 const voice = await import("../../web/src/voice.js");

@@ -10,6 +10,7 @@ import {
   reply,
   replyText,
   settle,
+  useFakeClock,
   view,
   watchRenders,
 } from "./support/page.js";
@@ -23,6 +24,7 @@ const { state, setAuthToken, service, bridge, freshPage } = await loadPage({
 });
 const { render } = await import("../../web/src/views.js");
 const voice = await import("../../web/src/voice.js");
+const flows = await import("../../web/src/flows.js");
 const hint = 'Tap the mic — try "connect to the fastest server" or "enable stealth"';
 
 function issued(address) {
@@ -45,6 +47,8 @@ async function command(transcript, answer) {
   await asking;
 }
 
+let clock;
+
 beforeEach(() => {
   freshPage();
   state.user = { email: "ada@example.com" };
@@ -53,10 +57,10 @@ beforeEach(() => {
   Object.assign(synthesis, new FakeSynthesis());
   installSynthesis(window, synthesis);
   render();
-  mock.timers.enable({ apis: ["setTimeout", "Date"], now: 0 });
+  clock = useFakeClock();
 });
 
-afterEach(() => mock.timers.reset());
+afterEach(() => clock.restore());
 
 test("the standard recognition class is preferred over the prefixed one", () => {
   assert.equal(voice.speechRecognitionClass, FakeRecognition);
@@ -81,6 +85,10 @@ describe("recognizeSpeech", () => {
     { name: "an empty error code", act: (r) => r.fail(""), message: "recognition error" },
     { name: "an absent error code", act: (r) => r.fail(undefined), message: "recognition error" },
     { name: "an end without result", act: (r) => r.endWithoutResult(), message: "Didn't catch that — try again." },
+    { name: "a result without an alternative", act: (r) => r.send({ result: [[]] }, "end"), message: "Didn't catch that — try again." },
+    { name: "a result with an empty list", act: (r) => r.send({ result: [] }, "end"), message: "Didn't catch that — try again." },
+    { name: "an error after the end", act: (r) => r.send("end", { error: "network" }), message: "Didn't catch that — try again." },
+    { name: "a result after an error", act: (r) => r.send({ error: "network" }, { result: [[{ transcript: "late" }]] }, "end"), message: "network" },
   ];
   for (const { name, act, message } of failures) {
     test(`${name} fails with "${message}"`, async () => {
@@ -104,6 +112,12 @@ describe("recognizeSpeech", () => {
       assert.deepEqual(synthesis.spoken, []);
     });
   }
+});
+
+test("an error or an end after the result leaves the transcript", async () => {
+  const hearing = voice.recognizeSpeech();
+  FakeRecognition.last().send({ result: [[{ transcript: "" }]] }, { error: "aborted" }, "end");
+  assert.equal(await hearing, "");
 });
 
 describe("speakText", () => {
@@ -278,6 +292,31 @@ describe("actions", () => {
       assert.equal(service.requestsTo("/vpn/connect")[0].body, '{"serverId":"se-1","stealth":true}');
       assert.equal(state.settings.stealth, true);
       assert.equal(document.getElementById("stealth").checked, true);
+    });
+  }
+
+  test("an action answered after a sign-out is not carried out", async () => {
+    const answer = deferred();
+    service.on("POST", "/ai/assistant", () => answer.promise);
+    service.on("POST", "/vpn/connect", reply(issued("10.8.0.7/32")));
+    const asking = voice.askAssistant();
+    FakeRecognition.last().hear("connect");
+    await settle();
+    flows.signOut();
+    answer.resolve(reply({ reply: "Connecting you.", action: "enable_stealth" }));
+    await asking;
+    assert.deepEqual(service.requestsTo("/vpn/connect"), []);
+    assert.deepEqual(bridge.calls, []);
+    assert.equal(state.settings.stealth, false);
+    assert.equal(state.status, "disconnected");
+    assert.ok(view().isSignIn);
+  });
+
+  for (const body of [null, "x", [1]]) {
+    test(`an answer of ${JSON.stringify(body)} shows a message under the transcript`, async () => {
+      await command("status", reply(body));
+      assert.deepEqual(state.assistant, { heard: "status", reply: "The service sent an unreadable answer." });
+      assert.deepEqual(synthesis.spoken, []);
     });
   }
 

@@ -1,9 +1,12 @@
-// The flows that change the state. Each catches its own failures, ends in the
-// state record and redraws at its own points; none retries or times out.
+// The flows that change the state. Each catches its own failures, ends in the state record
+// and has it redrawn at its own points; none retries or times out. Of two overlapping flows
+// the one started last decides (see turns.js), and whenever the page cannot be sure whether
+// the tunnel runs it asks the system.
 import { api, setAuthToken } from "./api.js";
 import { insideShell, invokeNative, tunnelName } from "./native.js";
-import { state } from "./state.js";
-import { render } from "./views.js";
+import { readAuthResponse, readServerList, readTunnelConfig } from "./records.js";
+import { state, stateChanged } from "./state.js";
+import { presentTurn, takeSignOutTurn, takeTurn } from "./turns.js";
 
 // The connecting state stays at least this long, counted from the service request.
 export const minimumConnectingMs = 1200;
@@ -21,16 +24,28 @@ export function failureText(failure) {
   return String(failure);
 }
 
-export async function startApp() {
-  if (insideShell) {
-    try {
-      const status = await invokeNative("vpn_status", { name: tunnelName });
-      if (status === "connected") state.status = "connected";
-    } catch {
-      // A tunnel whose status cannot be read counts as not running; nothing is shown.
-    }
+// What the system says of the tunnel: "connected" only for exactly that answer,
+// "disconnected" for any other, null when the status cannot be read.
+async function tunnelStatus() {
+  try {
+    const answer = await invokeNative("vpn_status", { name: tunnelName });
+    return answer === "connected" ? "connected" : "disconnected";
+  } catch {
+    return null;
   }
-  render();
+}
+
+// Ends a flow with its failure's text, brought into view with the status it leaves.
+function showFailure(status, failure) {
+  state.status = status;
+  state.error = failureText(failure);
+  stateChanged({ revealError: true });
+}
+
+export async function startApp() {
+  // A tunnel whose status cannot be read counts as not running; nothing is shown.
+  if (insideShell && (await tunnelStatus()) === "connected") state.status = "connected";
+  stateChanged();
 }
 
 export async function submitCredentials(mode) {
@@ -38,22 +53,30 @@ export async function submitCredentials(mode) {
   try {
     const email = document.getElementById("email").value.trim();
     const password = document.getElementById("password").value;
-    const reply =
-      mode === "login" ? await api.login(email, password) : await api.register(email, password);
+    const reply = readAuthResponse(
+      mode === "login" ? await api.login(email, password) : await api.register(email, password),
+    );
     setAuthToken(reply.token);
     state.user = reply.user;
-    await loadServers();
-    render();
+    await Promise.all([loadServers(), readTunnelStatusAtSignIn()]);
   } catch (failure) {
     state.error = failureText(failure);
-    render();
   }
+  stateChanged({ revealError: state.error !== null });
+}
+
+// Sign-out stops no tunnel, so a sign-in shows the tunnel as the system has it. A reading
+// overtakes no flow: a connect or disconnect started meanwhile decides.
+async function readTunnelStatusAtSignIn() {
+  if (!insideShell) return;
+  const turn = presentTurn();
+  const status = await tunnelStatus();
+  if (turn.current && status !== null) state.status = status;
 }
 
 export async function loadServers() {
   try {
-    const reply = await api.servers();
-    state.servers = reply.servers;
+    state.servers = readServerList(await api.servers());
   } catch (failure) {
     state.error = failureText(failure);
   }
@@ -64,44 +87,85 @@ export function toggleConnection() {
 }
 
 export async function connectTunnel() {
+  const turn = takeTurn();
+  // A tunnel that was up, or that an overtaken connect may be installing, outlives a refusal.
+  const tunnelMayBeUp = state.status === "connected" || state.status === "connecting";
   state.error = null;
   state.status = "connecting";
-  render();
-  const startedAt = Date.now();
+  stateChanged();
+  const startedAt = performance.now();
+  let reply;
   try {
-    const reply = await api.connect(state.selectedServerId, state.settings.stealth);
-    state.lastConfig = reply;
-    if (insideShell) {
-      await invokeNative("connect_vpn", { config: reply.config, name: tunnelName });
-    }
-    const elapsed = Date.now() - startedAt;
-    if (elapsed < minimumConnectingMs) await sleep(minimumConnectingMs - elapsed);
-    state.status = "connected";
+    reply = readTunnelConfig(await api.connect(state.selectedServerId, state.settings.stealth));
   } catch (failure) {
-    state.status = "error";
-    state.error = failureText(failure);
+    if (turn.current) await endFailedConnect(turn, failure, insideShell && tunnelMayBeUp);
+    return;
   }
-  render();
+  if (!turn.current) return;
+  state.lastConfig = reply;
+  if (insideShell) {
+    try {
+      await invokeNative("connect_vpn", { config: reply.config, name: tunnelName });
+    } catch (failure) {
+      if (turn.current) await endFailedConnect(turn, failure, true);
+      return;
+    }
+    if (!turn.current) return;
+  }
+  const elapsed = performance.now() - startedAt;
+  if (elapsed < minimumConnectingMs) await sleep(minimumConnectingMs - elapsed);
+  if (!turn.current) return;
+  state.status = "connected";
+  stateChanged();
+}
+
+// A failed connect shows "error" unless the system, when asked, reports the tunnel running.
+async function endFailedConnect(turn, failure, askSystem) {
+  const status = askSystem ? await tunnelStatus() : null;
+  if (!turn.current) return;
+  showFailure(status === "connected" ? "connected" : "error", failure);
 }
 
 export async function disconnectTunnel() {
-  try {
-    // A failed removal skips the service: it is told only of a tunnel that is gone.
-    if (insideShell) await invokeNative("disconnect_vpn", { name: tunnelName });
-    await api.disconnect().catch(() => {
-      // The tunnel is already down on this side; the service's answer changes nothing.
-    });
-  } catch (failure) {
-    state.error = failureText(failure);
+  const turn = takeTurn();
+  if (insideShell) {
+    try {
+      await invokeNative("disconnect_vpn", { name: tunnelName });
+    } catch (failure) {
+      if (turn.current) await endFailedRemoval(turn, failure);
+      return;
+    }
+    if (!turn.current) return;
   }
+  await tellServiceOfDisconnect();
+  if (!turn.current) return;
   state.status = "disconnected";
-  render();
+  stateChanged();
+}
+
+// A refused removal may leave the tunnel running: the system says which, and the service
+// hears of the disconnect only when the tunnel is gone.
+async function endFailedRemoval(turn, failure) {
+  const status = await tunnelStatus();
+  if (!turn.current) return;
+  if (status === "disconnected") {
+    await tellServiceOfDisconnect();
+    if (!turn.current) return;
+  }
+  showFailure(status === "connected" ? "connected" : "disconnected", failure);
+}
+
+async function tellServiceOfDisconnect() {
+  await api.disconnect().catch(() => {
+    // The tunnel is already down on this side; the service's answer changes nothing.
+  });
 }
 
 export function signOut() {
+  takeSignOutTurn();
   setAuthToken(null);
   state.user = null;
   state.status = "disconnected";
   state.lastConfig = null;
-  render();
+  stateChanged();
 }

@@ -6,11 +6,10 @@ export const insideShell =
 
 export const tunnelName = "veltaro";
 
-// The shell's script bridge module, a page file next to the bundle; kept out
-// of the bundle so that the page loads it only on its first native call.
-const bridgeModulePath = "./core-DhEqZVGG.js";
-
-let loadBridgeModule = () => import(bridgeModulePath);
+// The shell's script bridge module, a page file whose path relative to this
+// script the build hands in; kept out of the bundle so that the page loads it
+// only on its first native call.
+let loadBridgeModule = () => import(VELTARO_BRIDGE_MODULE);
 let bridgeModule = null;
 
 // Lets a test hand in its own bridge module.

@@ -19,3 +19,17 @@ export class AppState {
 }
 
 export const state = new AppState();
+
+// The flows and the voice assistant change the record, then call `stateChanged`; the listener,
+// which main.js sets to the views' drawing, redraws. So the flows need not import the views
+// that call them.
+let drawChange = () => {};
+
+export function onStateChange(listener) {
+  drawChange = listener;
+}
+
+// `revealError`: the change ends a flow with a failure whose reason is to be brought into view.
+export function stateChanged({ revealError = false } = {}) {
+  drawChange({ revealError });
+}

@@ -22,6 +22,13 @@ export function render() {
   }
 }
 
+// A failure's reason stands at the foot of the view, below the bottom edge of a small window:
+// a flow that ends with one has it brought into view.
+export function drawStateChange({ revealError }) {
+  render();
+  if (revealError) appRoot.querySelector(".err")?.scrollIntoView({ block: "nearest" });
+}
+
 export function renderSignIn() {
   return html`<div class="auth">
       <div class="brand">

@@ -2,10 +2,12 @@
 // spoken, and its action carried out through the flows.
 import { api } from "./api.js";
 import { connectTunnel, disconnectTunnel, failureText } from "./flows.js";
-import { state } from "./state.js";
-import { render } from "./views.js";
+import { readAssistantResponse } from "./records.js";
+import { state, stateChanged } from "./state.js";
+import { presentTurn, signedOutSince } from "./turns.js";
 
 export const voiceUnavailableText = "Voice isn't available in this browser.";
+const nothingHeardText = "Didn't catch that — try again.";
 
 export const speechRecognitionClass =
   window.SpeechRecognition || window.webkitSpeechRecognition || null;
@@ -18,19 +20,24 @@ export function recognizeSpeech(lang = "en-US") {
     recognizer.lang = lang;
     recognizer.interimResults = false;
     recognizer.maxAlternatives = 1;
+    // Whatever the engine sends, and in whatever order, the first event alone settles the call.
     let settled = false;
-    recognizer.onresult = (event) => {
+    const settle = (finish) => {
+      if (settled) return;
       settled = true;
-      resolve(event.results[0][0].transcript);
+      finish();
+    };
+    const failWith = (message) => settle(() => reject(new Error(message)));
+    recognizer.onresult = (event) => {
+      const transcript = event?.results?.[0]?.[0]?.transcript;
+      if (typeof transcript === "string") settle(() => resolve(transcript));
+      else failWith(nothingHeardText);
     };
     recognizer.onerror = (event) => {
-      settled = true;
-      if (event.error === "not-allowed") reject(new Error("Microphone permission denied."));
-      else reject(new Error(event.error || "recognition error"));
+      if (event?.error === "not-allowed") failWith("Microphone permission denied.");
+      else failWith(event?.error || "recognition error");
     };
-    recognizer.onend = () => {
-      if (!settled) reject(new Error("Didn't catch that — try again."));
-    };
+    recognizer.onend = () => failWith(nothingHeardText);
     recognizer.start();
   });
 }
@@ -72,7 +79,9 @@ function privacyState() {
   };
 }
 
-async function carryOut(answer) {
+async function carryOut(answer, asked) {
+  // A command given before a sign-out acts for nobody.
+  if (signedOutSince(asked)) return;
   switch (answer.action) {
     case "connect":
       await connectTunnel();
@@ -88,7 +97,7 @@ async function carryOut(answer) {
       const settings = answer.settings;
       if (settings === null || typeof settings !== "object") break;
       if (typeof settings.killSwitch === "boolean") state.settings.killSwitch = settings.killSwitch;
-      render();
+      stateChanged();
       break;
     }
     default:
@@ -99,20 +108,21 @@ async function carryOut(answer) {
 export async function askAssistant() {
   if (!voiceAvailable) {
     state.assistant = { reply: voiceUnavailableText };
-    render();
+    stateChanged();
     return;
   }
+  const asked = presentTurn();
   state.assistant = { listening: true, reply: "Listening…" };
-  render();
+  stateChanged();
   try {
     const heard = await recognizeSpeech();
     state.assistant = { heard, reply: "Thinking…" };
-    render();
-    const answer = await api.assistant(heard, privacyState());
+    stateChanged();
+    const answer = readAssistantResponse(await api.assistant(heard, privacyState()));
     state.assistant = { heard, reply: answer.reply };
     speakText(answer.reply ?? "");
-    render();
-    await carryOut(answer);
+    stateChanged();
+    await carryOut(answer, asked);
   } catch (failure) {
     // A command running alongside may have replaced the record meanwhile.
     const current = state.assistant;
@@ -120,6 +130,6 @@ export async function askAssistant() {
       current && current.heard !== undefined
         ? { heard: current.heard, reply: failureText(failure) }
         : { reply: failureText(failure) };
-    render();
+    stateChanged();
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Failures that the platform layer finds itself, before or instead of asking the system.
+#include <string>
 #include <string_view>
 
 namespace platform::error_texts {
@@ -11,5 +12,15 @@ inline constexpr std::string_view nul_in_path = "paths passed to the system cann
 // Windows' wording of the same, for a path on its way to the system.
 inline constexpr std::string_view nul_in_winapi_string =
     "strings passed to WinAPI cannot contain NULs";
+
+// Why the private file operations refuse a path that exists.
+inline constexpr std::string_view symbolic_link = "it is a symbolic link";
+inline constexpr std::string_view other_owner = "it is owned by another user";
+inline constexpr std::string_view not_regular_file = "it is not a regular file";
+
+// "refusing PATH: REASON"
+inline std::string refused_path(std::string_view path, std::string_view reason) {
+    return "refusing " + std::string(path) + ": " + std::string(reason);
+}
 
 }  // namespace platform::error_texts

@@ -30,6 +30,8 @@ struct CapturedRun {
 
 // Looks the program up (see program_lookup.hpp), runs it with the arguments and this process's
 // own standard streams, and waits without a time-out. The program sees `name` as its own name.
+// A started program inherits its three standard streams and no other file or handle of this
+// process, whatever libraries have left open.
 Result<ExitStatus> run_program(std::string_view name, const std::vector<std::string>& arguments);
 
 // As run_program, with input from the null device and both outputs captured; both are read

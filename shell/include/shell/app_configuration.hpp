@@ -1,5 +1,5 @@
 #pragma once
-// The configuration schema that the shell starts from.
+// The configuration record that the shell starts from.
 #include <map>
 #include <optional>
 #include <string>

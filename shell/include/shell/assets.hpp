@@ -22,7 +22,8 @@ struct CspHash {
 using AssetBytes = std::vector<std::uint8_t>;
 using StoredAsset = std::pair<std::string_view, std::span<const std::uint8_t>>;
 
-// The four operations, in the order of their slots.
+// The page files as the shell reads them: prepared once, then looked up, listed and asked for
+// the policy hashes of a page.
 class AssetProvider {
   public:
     virtual ~AssetProvider() = default;

@@ -19,18 +19,32 @@ struct CallerInfo {
     std::string pageUrl;  // the webview's current address
 };
 
-// Evaluates a script in the calling webview.
+// Evaluates a script in the calling webview. Called on the window's thread only.
 using ScriptSink = std::function<void(const std::string& script)>;
+
+// Runs a task elsewhere; tasks given to one runner run one at a time, in the order given.
+using TaskRunner = std::function<void(std::function<void()> task)>;
+
+// Where the bridge's work runs. The program's handler may wait on outside programs, so its calls
+// run through `handlerCalls`, away from the window; every answer reaches the page through
+// `windowThread`, the one thread that may touch the page.
+struct BridgeThreads {
+    TaskRunner handlerCalls;
+    TaskRunner windowThread;
+};
 
 class CommandBridge {
   public:
     // `permissions` must outlive the bridge. The bridge holds the shell's built-in command
     // groups and the channel data they hand out.
     CommandBridge(std::string invoke_key, InvokeHandler handler,
-                  const CommandPermissionTable& permissions, std::string asset_origin);
+                  const CommandPermissionTable& permissions, std::string asset_origin,
+                  BridgeThreads threads);
 
-    // One message from the script-message channel, as the page posted it. Every message that
-    // carries an answer id is answered exactly once, through `evaluate`; others are dropped.
+    // One message from the script-message channel, as the page posted it, on the window's
+    // thread. Every message that carries an answer id is answered exactly once, through
+    // `evaluate` on the window's thread; others are dropped. Built-in commands run here; the
+    // program's handler runs the others through `handlerCalls`.
     void on_message(std::string_view message, const CallerInfo& caller, const ScriptSink& evaluate);
 
     // Data for the page to fetch with the channel-data command.
@@ -41,6 +55,7 @@ class CommandBridge {
     InvokeHandler handler_;
     const CommandPermissionTable& permissions_;
     std::string asset_origin_;
+    BridgeThreads threads_;
     std::unique_ptr<ChannelDataStore> channel_data_;
     CommandGroups groups_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // One command call from the page, its answer channel, and the program's handler for it.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,13 +28,15 @@ struct InvokeMessage {
     std::map<std::string, std::string> headers;
 };
 
-// The one-shot answer channel back to the page call. Copies share one channel:
-// whichever answers first answers; later answers are dropped.
+// The one-shot answer channel back to the page call. Copies share one channel and may live on
+// different threads: whichever answers first answers; later answers are dropped. When the last
+// copy goes without an answer, the channel rejects the call with `unanswered`, so that no page
+// call waits for ever. The sink runs on the thread that answers, or that drops the last copy.
 class Responder {
   public:
     using Sink = std::function<void(bool ok, const Json& value)>;
 
-    explicit Responder(Sink sink);
+    Responder(Sink sink, Json unanswered);
 
     void resolve(const Json& value) const { answer(true, value); }
     void reject(const Json& value) const { answer(false, value); }
@@ -43,8 +46,14 @@ class Responder {
     void answer(bool ok, const Json& value) const;
 
     struct Channel {
+        Channel(Sink sink, Json unanswered);
+        Channel(const Channel&) = delete;
+        Channel& operator=(const Channel&) = delete;
+        ~Channel();
+
         Sink sink;
-        bool answered = false;
+        Json unanswered;
+        std::atomic<bool> answered = false;
     };
     std::shared_ptr<Channel> channel_;
 };

@@ -14,7 +14,8 @@ inline constexpr std::string_view kChannelDataCommand = "plugin:channel|fetch";
 // The operating system's name as the page sees it.
 inline constexpr std::string_view kOsName = "linux";
 
-// The invoke initialisation script, filled with the run's invoke key.
+// The initialisation script (shell/page/invoke-init.js), called with the names above and the
+// run's invoke key.
 std::string invoke_init_script(std::string_view invoke_key);
 
 }  // namespace shell

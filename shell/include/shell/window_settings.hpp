@@ -1,5 +1,5 @@
 #pragma once
-// One window's record, with the shell's defaults. Keys in the schema's order.
+// One window's record, with the shell's defaults; the members follow the keys' order.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -107,10 +107,14 @@ struct WindowSettings {
     bool operator==(const WindowSettings&) const = default;
 };
 
-// The 61 key names, in the schema's order.
+// The 61 key names, in their order.
 [[nodiscard]] const std::vector<std::string_view>& window_settings_keys();
 
-// The names of the keys whose values differ between the two records, in the schema's order.
+// Whether the GTK host applies the key to the windows it creates; it keeps the other keys in
+// the record without effect on any window.
+[[nodiscard]] bool gtk_host_applies(std::string_view key);
+
+// The names of the keys whose values differ between the two records, in key order.
 [[nodiscard]] std::vector<std::string_view> differing_window_settings_keys(const WindowSettings& a,
                                                                            const WindowSettings& b);
 

@@ -12,8 +12,10 @@
 #include "platform/fatal.hpp"
 #include "shell/asset_protocol.hpp"
 #include "shell/command_bridge.hpp"
+#include "shell/serial_worker.hpp"
 #include "shell_host.hpp"
 #include "window.hpp"
+#include "window_thread.hpp"
 
 namespace shell {
 namespace {
@@ -24,6 +26,8 @@ struct Host {
     AppContext context;
     HostStart start;
     GObjectPtr<WebKitWebContext> webContext;
+    // The program's command calls run here, away from the window.
+    SerialWorker commandWorker;
     std::unique_ptr<CommandBridge> bridge;
     int openWindows = 0;
 };
@@ -84,13 +88,19 @@ std::string run_host(AppContext context, HostStart start) {
     gtk::register_asset_scheme(host->webContext.get(), *host->context.assets,
                                configuration.security);
 
-    host->bridge =
-        std::make_unique<CommandBridge>(host->start.invokeKey, host->start.invokeHandler,
-                                        host->context.commandPermissions, asset_origin());
+    SerialWorker& worker = host->commandWorker;
+    BridgeThreads threads{[&worker](std::function<void()> task) { worker.post(std::move(task)); },
+                          gtk::run_on_window_thread};
+    host->bridge = std::make_unique<CommandBridge>(host->start.invokeKey, host->start.invokeHandler,
+                                                   host->context.commandPermissions, asset_origin(),
+                                                   std::move(threads));
 
     g_idle_add(on_loop_ready, host.get());
     gtk_main();
-    // The last window has closed.
+    // The last window has closed. Take it off the screen now, then let a command that is still
+    // running end, so that no tool it started outlives the program.
+    gdk_display_flush(gdk_display_get_default());
+    host->commandWorker.stop();
     std::exit(0);
 }
 

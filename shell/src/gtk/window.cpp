@@ -1,37 +1,63 @@
 #include "window.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "gobject_ptr.hpp"
+#include "posted_message.hpp"
 #include "shell/asset_protocol.hpp"
 #include "shell/page_scripts.hpp"
+#include "weak_object.hpp"
 
 namespace shell::gtk {
 namespace {
+
+// Where a webview's answers go. Answers are evaluated on the window's thread, possibly after
+// the webview has gone or shows another document: `document` counts the documents it has shown,
+// so that an answer reaches only the document that made the call.
+struct AnswerTarget {
+    explicit AnswerTarget(WebKitWebView* webview) : webview(webview) {}
+    WeakObject<WebKitWebView> webview;
+    std::uint64_t document = 0;
+};
 
 struct ChannelSource {
     CommandBridge& bridge;
     std::string windowLabel;
     std::string webviewLabel;
     WebKitWebView* webview;
+    std::shared_ptr<AnswerTarget> answers;
 };
+
+ScriptSink answer_sink(std::shared_ptr<AnswerTarget> target) {
+    std::uint64_t document = target->document;
+    return [target = std::move(target), document](const std::string& script) {
+        if (target->document != document)
+            return;  // a call of a document that the webview no longer shows
+        GObjectPtr<WebKitWebView> webview = target->webview.get();
+        if (!webview)
+            return;
+        webkit_web_view_evaluate_javascript(webview.get(), script.c_str(),
+                                            static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+    };
+}
 
 // Every message on the channel goes to the bridge, with the caller taken from the webview itself.
 void on_channel_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto* source = static_cast<ChannelSource*>(data);
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value))
+    std::optional<std::string> message = posted_text(webkit_javascript_result_get_js_value(result));
+    if (!message)
         return;  // the bridge module posts text only
-    gchar* text = jsc_value_to_string(value);
-    std::string message(text);
-    g_free(text);
     const char* uri = webkit_web_view_get_uri(source->webview);
     CallerInfo caller{source->windowLabel, source->webviewLabel, uri != nullptr ? uri : ""};
-    WebKitWebView* target = source->webview;
-    source->bridge.on_message(message, caller, [target](const std::string& script) {
-        webkit_web_view_evaluate_javascript(target, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr);
-    });
+    source->bridge.on_message(*message, caller, answer_sink(source->answers));
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_COMMITTED)
+        ++(*static_cast<std::shared_ptr<AnswerTarget>*>(data))->document;
 }
 
 int logical(double pixels) {
@@ -118,7 +144,13 @@ GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& set
 
     const std::string channel(kMessageChannel);
     webkit_user_content_manager_register_script_message_handler(content.get(), channel.c_str());
-    auto* channel_source = new ChannelSource{setup.bridge, settings.label, settings.label, webview};
+    auto answers = std::make_shared<AnswerTarget>(webview);
+    g_signal_connect_data(
+        webview, "load-changed", G_CALLBACK(on_load_changed), new std::shared_ptr(answers),
+        [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<AnswerTarget>*>(data); },
+        static_cast<GConnectFlags>(0));
+    auto* channel_source =
+        new ChannelSource{setup.bridge, settings.label, settings.label, webview, answers};
     g_signal_connect_data(
         content.get(), ("script-message-received::" + channel).c_str(),
         G_CALLBACK(on_channel_message), channel_source,

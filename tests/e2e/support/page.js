@@ -1,8 +1,24 @@
 // What the page shows, read through the inspector: one expression per question, answered as
 // plain data.
+import { waitFor } from "./wait.js";
 
 const text = (selector) =>
   `document.querySelector(${JSON.stringify(selector)})?.textContent.trim() ?? null`;
+
+// Starts `expression` (a promise) in the page and waits for what it settles to:
+// { value } or { error } with the failure as text.
+export async function settleInPage(inspector, expression, options) {
+  await inspector.evaluate(
+    `(window.__check = undefined, Promise.resolve(${expression}).then(
+       (value) => { window.__check = { value }; },
+       (error) => { window.__check = { error: String(error) }; }), true)`,
+  );
+  return waitFor(
+    `the page to settle ${expression}`,
+    () => inspector.evaluate("window.__check ?? null"),
+    options,
+  );
+}
 
 export class PageReader {
   constructor(inspector) {

@@ -75,6 +75,16 @@ export class Person {
     await run("import", ["-window", this.windowId, file], { env: this.env });
   }
 
+  // A fingerprint of the pixels of the box in a screenshot: two shots that show the same
+  // there have the same one.
+  async pixelsSignature(file, { left, top, width, height }) {
+    const area = `${Math.round(width)}x${Math.round(height)}+${Math.round(left)}+${Math.round(top)}`;
+    const answer = await run("convert", [file, "-crop", area, "+repage", "-format", "%#", "info:"], {
+      env: this.env,
+    });
+    return answer.trim();
+  }
+
   // The colour on screen at a point of the window, as [r, g, b].
   async pixel(x, y) {
     const answer = await run(

@@ -6,10 +6,11 @@ import { freeLoopbackPort, Inspector } from "./inspector.js";
 import { PageReader } from "./page.js";
 import { Person } from "./person.js";
 import { hasEnded, processesMarkedBy, run, startProcess, stopProcess } from "./processes.js";
+import { pageFiles } from "../../support/page-files.js";
 import { standInToolsFolder } from "./stand-ins.js";
 import { finalFailure, waitFor, within } from "./wait.js";
 
-export const pageUrl = "app://localhost/index.html";
+export const pageUrl = `app://localhost${pageFiles.page}`;
 export const windowTitle = "Veltaro";
 
 export class ProgramRun {

@@ -33,7 +33,11 @@ export async function waitForHero(programRun, title, options) {
 // Closing the window ends the program with 0 and leaves none of its processes behind; the
 // webview's helpers may take a moment to notice that their parent is gone.
 export async function closeAndExpectCleanEnd(programRun) {
-  const { code, signal } = await programRun.closeWindow();
+  await expectCleanEnd(programRun, await programRun.closeWindow());
+}
+
+// The program ended with 0, not by a signal, and left no process behind.
+export async function expectCleanEnd(programRun, { code, signal }) {
   assert.equal(
     signal,
     null,

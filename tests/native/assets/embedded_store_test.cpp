@@ -1,4 +1,5 @@
 // The page files embedded in this build, checked against the decoded files under build/web/.
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -6,6 +7,7 @@
 #include <glib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "assets/asset_store.hpp"
 #include "brotli_encode.hpp"
@@ -16,12 +18,28 @@ namespace {
 
 using ::testing::ElementsAre;
 
-const std::vector<std::string> kTableOrder = {
-    "/assets/index-iaTf92g4.css",
-    "/index.html",
-    "/assets/core-DhEqZVGG.js",
-    "/assets/index-yC0mfr8c.js",
-};
+// A page file's path as the build names it: "page", "styleSheet", "appScript", "bridgeModule".
+std::string page_file(const std::string& role) {
+    static const nlohmann::json files = [] {
+        std::ifstream in(VELTARO_PAGE_FILES);
+        return nlohmann::json::parse(in);
+    }();
+    return files.at(role).get<std::string>();
+}
+
+// The order in which the build hands the files to the embedder.
+std::vector<std::string> table_order() {
+    return {page_file("styleSheet"), page_file("page"), page_file("bridgeModule"),
+            page_file("appScript")};
+}
+
+std::string in_other_case(std::string path) {
+    for (char& c : path) {
+        const auto letter = static_cast<unsigned char>(c);
+        c = static_cast<char>(std::isupper(letter) ? std::tolower(letter) : std::toupper(letter));
+    }
+    return path;
+}
 
 std::string built_file(const std::string& path) {
     std::ifstream in(std::string(VELTARO_WEB_DIR) + path, std::ios::binary);
@@ -56,31 +74,33 @@ std::string text_of(const std::optional<shell::AssetBytes>& bytes) {
 
 TEST(EmbeddedStore, ThePageDecodesToTheBuiltPageTwice) {
     const auto assets = embedded();
-    const auto first = assets->get_asset("/index.html");
-    const auto second = assets->get_asset("/index.html");
+    const auto first = assets->get_asset(page_file("page"));
+    const auto second = assets->get_asset(page_file("page"));
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(text_of(first), built_file("/index.html"));
+    EXPECT_EQ(text_of(first), built_file(page_file("page")));
     EXPECT_EQ(*first, *second);
     EXPECT_NE(first->data(), second->data());
 }
 
 TEST(EmbeddedStore, EveryFileDecodesToItsBuiltFile) {
     const auto assets = embedded();
-    for (const std::string& path : kTableOrder) {
+    for (const std::string& path : table_order()) {
         EXPECT_EQ(text_of(assets->get_asset(path)), built_file(path)) << path;
     }
-    for (const std::string_view path :
-         {"/INDEX.HTML", "index.html", "/assets/index-IAtf92g4.css", "/assets/logo.svg"}) {
+    for (const std::string& path :
+         {in_other_case(page_file("page")), page_file("page").substr(1),
+          in_other_case(page_file("styleSheet")), std::string("/assets/logo.svg")}) {
         EXPECT_EQ(assets->get_asset(path), std::nullopt) << path;
     }
 }
 
 TEST(EmbeddedStore, ListsTheFourStreamsOfThisBuildInTableOrder) {
+    const std::vector<std::string> order = table_order();
     const auto listed = embedded()->list_assets();
-    ASSERT_EQ(listed.size(), kTableOrder.size());
+    ASSERT_EQ(listed.size(), order.size());
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        EXPECT_EQ(listed[i].first, kTableOrder[i]);
-        const std::string file = built_file(kTableOrder[i]);
+        EXPECT_EQ(listed[i].first, order[i]);
+        const std::string file = built_file(order[i]);
         // Each is one Brotli stream of the built file, at the size that quality 11 gives.
         std::string decoded(file.size(), '\0');
         std::size_t decoded_size = decoded.size();
@@ -88,19 +108,22 @@ TEST(EmbeddedStore, ListsTheFourStreamsOfThisBuildInTableOrder) {
             BrotliDecoderDecompress(listed[i].second.size(), listed[i].second.data(), &decoded_size,
                                     reinterpret_cast<std::uint8_t*>(decoded.data())),
             BROTLI_DECODER_RESULT_SUCCESS)
-            << kTableOrder[i];
-        EXPECT_EQ(decoded.substr(0, decoded_size), file) << kTableOrder[i];
+            << order[i];
+        EXPECT_EQ(decoded.substr(0, decoded_size), file) << order[i];
         auto recompressed = embed::brotli_encode(bytes_of(file));
         ASSERT_TRUE(recompressed.ok());
-        EXPECT_EQ(listed[i].second.size(), recompressed.value().size()) << kTableOrder[i];
+        EXPECT_EQ(listed[i].second.size(), recompressed.value().size()) << order[i];
     }
 }
 
 TEST(EmbeddedStore, ScriptHashesAreThoseOfTheDecodedScriptsBridgeFirst) {
     const auto assets = embedded();
-    const std::string bridge_source = sha256_source(text_of(assets->get_asset(kTableOrder[2])));
-    const std::string app_source = sha256_source(text_of(assets->get_asset(kTableOrder[3])));
-    for (const std::string_view page : {"/index.html", "/elsewhere.html", "/", ""}) {
+    const std::string bridge_source =
+        sha256_source(text_of(assets->get_asset(page_file("bridgeModule"))));
+    const std::string app_source =
+        sha256_source(text_of(assets->get_asset(page_file("appScript"))));
+    for (const std::string& page :
+         {page_file("page"), std::string("/elsewhere.html"), std::string("/"), std::string()}) {
         const std::vector<shell::CspHash> hashes = assets->script_hashes(page);
         ASSERT_EQ(hashes.size(), 2u) << page;
         EXPECT_EQ(hashes[0].kind, shell::CspHashKind::Script);
@@ -129,22 +152,24 @@ shell::AssetAnswer ask(const shell::AssetProvider& assets, std::string_view targ
 
 TEST(EmbeddedStore, ThePageComesWithThePolicyAndBothScriptHashes) {
     const auto assets = embedded();
-    const shell::AssetAnswer answer = ask(*assets, "/index.html");
+    const shell::AssetAnswer answer = ask(*assets, page_file("page"));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(header(answer, "Content-Type"), "text/html");
     EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"), "app://localhost");
     const std::string expected = std::string(veltaro::kContentSecurityPolicy) +
                                  "; script-src 'self' " +
-                                 sha256_source(built_file("/assets/core-DhEqZVGG.js")) + " " +
-                                 sha256_source(built_file("/assets/index-yC0mfr8c.js"));
+                                 sha256_source(built_file(page_file("bridgeModule"))) + " " +
+                                 sha256_source(built_file(page_file("appScript")));
     EXPECT_EQ(header(answer, "Content-Security-Policy"), expected);
 }
 
 TEST(EmbeddedStore, UnknownPagePathsServeThePage) {
     const auto assets = embedded();
-    const std::string page = built_file("/index.html");
-    for (const std::string_view target : {"/", "", "/signin", "/signin.html", "/signin/index.html",
-                                          "/assets/unknown.js", "/index.html?from=tray#top"}) {
+    const std::string page = built_file(page_file("page"));
+    for (const std::string& target :
+         {std::string("/"), std::string(), std::string("/signin"), std::string("/signin.html"),
+          std::string("/signin/index.html"), std::string("/assets/unknown.js"),
+          page_file("page") + "?from=tray#top"}) {
         const shell::AssetAnswer answer = ask(*assets, target);
         EXPECT_EQ(answer.status, 200) << target;
         EXPECT_EQ(std::string(answer.body.begin(), answer.body.end()), page) << target;
@@ -155,10 +180,10 @@ TEST(EmbeddedStore, UnknownPagePathsServeThePage) {
 TEST(EmbeddedStore, EachFileHasItsType) {
     const auto assets = embedded();
     const std::vector<std::pair<std::string, std::string>> types = {
-        {kTableOrder[0], "text/css"},
-        {kTableOrder[1], "text/html"},
-        {kTableOrder[2], "text/javascript"},
-        {kTableOrder[3], "text/javascript"},
+        {page_file("styleSheet"), "text/css"},
+        {page_file("page"), "text/html"},
+        {page_file("bridgeModule"), "text/javascript"},
+        {page_file("appScript"), "text/javascript"},
     };
     for (const auto& [path, type] : types) {
         const shell::AssetAnswer answer = ask(*assets, path);

@@ -30,15 +30,19 @@ nlohmann::json call_message(std::uint64_t id, const std::string& command, nlohma
     return {{"id", id}, {"key", key}, {"cmd", command}, {"args", std::move(args)}};
 }
 
-BridgeFixture::BridgeFixture(shell::CommandPermissionTable table)
+void run_here(std::function<void()> task) {
+    task();
+}
+
+BridgeFixture::BridgeFixture(shell::CommandPermissionTable table, shell::BridgeThreads threads)
     : permissions(std::move(table)),
       bridge(
           kKey,
           [this](shell::CommandCall call) {
-              calls.push_back(call);
-              return behaviour ? behaviour(calls.back()) : false;
+              calls.push_back({call.message, call.acl});
+              return behaviour ? behaviour(call) : false;
           },
-          permissions, "app://localhost") {}
+          permissions, "app://localhost", std::move(threads)) {}
 
 void BridgeFixture::post(const std::string& text, const std::string& page,
                          const std::string& window) {

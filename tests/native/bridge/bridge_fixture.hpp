@@ -1,5 +1,6 @@
 #pragma once
 // A bridge with a recording handler and a recording script sink.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,21 @@ nlohmann::json call_message(std::uint64_t id, const std::string& command,
                             nlohmann::json args = nlohmann::json::object(),
                             const std::string& key = kKey);
 
+// What the handler was given, without the call's responder: a test that kept the responder
+// would keep the call from ever being answered for want of an answer.
+struct RecordedCall {
+    shell::InvokeMessage message;
+    std::vector<shell::ResolvedPermission> acl;
+};
+
+// Runs each task at once, on the thread that gives it.
+void run_here(std::function<void()> task);
+
 class BridgeFixture {
   public:
-    explicit BridgeFixture(shell::CommandPermissionTable permissions = {});
+    // By default the handler and the answers run on the posting thread, at once.
+    explicit BridgeFixture(shell::CommandPermissionTable permissions = {},
+                           shell::BridgeThreads threads = {run_here, run_here});
 
     // The handler's behaviour: answers each call with this, unless it declines.
     std::function<bool(shell::CommandCall&)> behaviour;
@@ -44,7 +57,7 @@ class BridgeFixture {
     Answer only_answer();
 
     shell::CommandPermissionTable permissions;
-    std::vector<shell::CommandCall> calls;
+    std::vector<RecordedCall> calls;
     std::vector<std::string> scripts;
     shell::CommandBridge bridge;
 };

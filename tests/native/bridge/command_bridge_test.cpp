@@ -20,7 +20,7 @@ TEST(CommandBridge, OwnCommandFromTheOwnPageReachesTheHandler) {
     fixture.behaviour = answer_with_status;
     fixture.post(call_message(7, "vpn_status", {{"name", "veltaro"}}));
     ASSERT_EQ(fixture.calls.size(), 1u);
-    const shell::CommandCall& call = fixture.calls.front();
+    const bridge_test::RecordedCall& call = fixture.calls.front();
     EXPECT_EQ(call.message.command, "vpn_status");
     EXPECT_EQ(call.message.webviewLabel, "main");
     EXPECT_EQ(std::get<json>(call.message.payload), json({{"name", "veltaro"}}));

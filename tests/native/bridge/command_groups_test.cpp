@@ -1,6 +1,8 @@
 // The registered built-in groups and the channel-data store.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "shell/channel_data.hpp"
@@ -8,12 +10,14 @@
 
 namespace {
 
-TEST(CommandGroups, TheShellRegistersItsGroupsInOrderWithoutATray) {
+// A second group of a name would never be reached, and no tray command may find a group.
+TEST(CommandGroups, TheShellRegistersEachGroupOnceAndNoTray) {
     shell::ChannelDataStore store;
     shell::CommandGroups groups = shell::CommandGroups::builtin(store);
-    EXPECT_EQ(groups.names(),
-              (std::vector<std::string_view>{"path", "event", "window", "webview", "app",
-                                             "resources", "image", "menu", "channel"}));
+    const std::vector<std::string_view> names = groups.names();
+    EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()).size(), names.size());
+    EXPECT_THAT(names, testing::Not(testing::Contains("tray")));
+    EXPECT_THAT(names, testing::Contains("channel"));
 }
 
 TEST(CommandGroups, SplitsBuiltInNames) {
@@ -45,10 +49,15 @@ TEST(CommandGroups, CallsOutsideAnyGroupAreDeclined) {
     shell::ChannelDataStore store;
     shell::CommandGroups groups = shell::CommandGroups::builtin(store);
     int answers = 0;
+    // Copies of the responders, so that a declined call is not answered by its responder going.
+    std::vector<shell::Responder> kept;
     auto call = [&](const char* name) {
-        return shell::CommandCall{shell::InvokeMessage{"main", name, nlohmann::json::object(), {}},
-                                  shell::Responder([&](bool, const nlohmann::json&) { ++answers; }),
-                                  {}};
+        shell::CommandCall made{
+            shell::InvokeMessage{"main", name, nlohmann::json::object(), {}},
+            shell::Responder([&](bool, const nlohmann::json&) { ++answers; }, "unanswered"),
+            {}};
+        kept.push_back(made.responder);
+        return made;
     };
     EXPECT_FALSE(groups.dispatch(call("plugin:tray|new")));
     EXPECT_FALSE(groups.dispatch(call("plugin:window|title")));

@@ -26,6 +26,7 @@ BridgeFixture& answering_fixture() {
 TEST(MalformedMessage, WithoutAUsableIdItIsDropped) {
     json no_id = call_message(1, "vpn_status");
     no_id.erase("id");
+    const std::string valid = call_message(1, "vpn_status", {{"name", "veltaro"}}).dump();
     const std::string texts[] = {
         "",
         "not json",
@@ -40,6 +41,11 @@ TEST(MalformedMessage, WithoutAUsableIdItIsDropped) {
         json{{"id", 9007199254740992ull}, {"key", bridge_test::kKey}, {"cmd", "x"}, {"args", {}}}
             .dump(),
         std::string("{\"id\": 1, \"cmd\": \"\xff\"}"),  // not UTF-8
+        // A raw NUL anywhere: the message before it is whole and valid.
+        valid + std::string("\0tail", 5),
+        valid + std::string(1, '\0'),
+        std::string(1, '\0') + valid,
+        valid.substr(0, 10) + std::string(1, '\0') + valid.substr(10),
     };
     for (const std::string& text : texts) {
         BridgeFixture& fixture = answering_fixture();

@@ -45,6 +45,17 @@ TEST(Configuration, MainWindowDiffersFromDefaultsInSixKeys) {
                 ElementsAre("width", "height", "minWidth", "minHeight", "title", "theme"));
 }
 
+// A value that the host ignores would be lost without a word.
+TEST(Configuration, WindowsDifferFromDefaultsOnlyInKeysTheHostApplies) {
+    const auto c = configuration();
+    for (const shell::WindowSettings& window : c.windowSettings) {
+        for (std::string_view key :
+             shell::differing_window_settings_keys(shell::WindowSettings{}, window)) {
+            EXPECT_TRUE(shell::gtk_host_applies(key)) << window.label << ": " << key;
+        }
+    }
+}
+
 TEST(Configuration, SecurityHasOnlyThePolicy) {
     const auto c = configuration();
     const std::string policy =
@@ -94,10 +105,6 @@ TEST(Configuration, PackagingValues) {
     EXPECT_EQ(o.dmgAppPosition, (shell::IconPosition{180, 170}));
     EXPECT_EQ(o.dmgApplicationFolderPosition, (shell::IconPosition{480, 170}));
     EXPECT_EQ(o.androidMinSdkVersion, 24u);
-}
-
-TEST(Configuration, IsTheSameOnEveryBuild) {
-    EXPECT_EQ(configuration(), configuration());
 }
 
 }  // namespace

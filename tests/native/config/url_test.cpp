@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +63,21 @@ TEST(ParseUrl, RefusesWhatIsNoAbsoluteUrl) {
             EXPECT_FALSE(url.error().empty());
         }
     }
+}
+
+// After dot removal these have no host and a path beginning with "//", which GLib cannot write
+// back: a parse failure, with no GLib warning on the way.
+TEST(ParseUrl, RefusesAHostlessPathThatWouldReadAsAHost) {
+    const GLogLevelFlags old_fatal = g_log_set_always_fatal(
+        static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
+    for (const std::string input : {"a:/.//x", "p:/..//x", "p:/.//", "x:/a/..//b"}) {
+        const auto url = shell::parse_url(input);
+        EXPECT_FALSE(url) << '"' << input << "\" gave " << (url ? url.value().text : "");
+        if (!url) {
+            EXPECT_EQ(url.error().rfind("invalid URL: ", 0), 0u) << url.error();
+        }
+    }
+    g_log_set_always_fatal(old_fatal);
 }
 
 }  // namespace

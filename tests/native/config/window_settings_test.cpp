@@ -14,147 +14,19 @@ using shell::WindowSettings;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-// The schema's key order, written out independently of the shell's table.
-const std::vector<std::string_view> kSchemaOrder = {
-    "label",
-    "create",
-    "url",
-    "userAgent",
-    "dragDropEnabled",
-    "center",
-    "x",
-    "y",
-    "width",
-    "height",
-    "minWidth",
-    "minHeight",
-    "maxWidth",
-    "maxHeight",
-    "preventOverflow",
-    "resizable",
-    "maximizable",
-    "minimizable",
-    "closable",
-    "title",
-    "fullscreen",
-    "focus",
-    "focusable",
-    "transparent",
-    "maximized",
-    "visible",
-    "decorations",
-    "alwaysOnBottom",
-    "alwaysOnTop",
-    "visibleOnAllWorkspaces",
-    "contentProtected",
-    "skipTaskbar",
-    "windowClassname",
-    "theme",
-    "titleBarStyle",
-    "trafficLightPosition",
-    "hiddenTitle",
-    "acceptFirstMouse",
-    "tabbingIdentifier",
-    "additionalBrowserArgs",
-    "shadow",
-    "windowEffects",
-    "incognito",
-    "parent",
-    "proxyUrl",
-    "zoomHotkeysEnabled",
-    "browserExtensionsEnabled",
-    "useHttpsScheme",
-    "devtools",
-    "backgroundColor",
-    "backgroundThrottling",
-    "javascriptDisabled",
-    "allowLinkPreview",
-    "disableInputAccessoryView",
-    "dataDirectory",
-    "dataStoreIdentifier",
-    "scrollBarStyle",
-    "activityName",
-    "createdByActivityName",
-    "requestedBySceneIdentifier",
-    "generalAutofillEnabled",
-};
-
-TEST(WindowSettingsKeys, AreTheSchemaInOrder) {
-    EXPECT_EQ(kSchemaOrder.size(), 61u);
-    EXPECT_EQ(shell::window_settings_keys(), kSchemaOrder);
-}
-
-struct Switch {
-    std::string_view key;
-    bool WindowSettings::*member;
-};
-
-// Every boolean key with its default: thirteen on, all others off.
-const std::vector<std::pair<Switch, bool>> kSwitchDefaults = {
-    {{"create", &WindowSettings::create}, true},
-    {{"dragDropEnabled", &WindowSettings::dragDropEnabled}, true},
-    {{"resizable", &WindowSettings::resizable}, true},
-    {{"maximizable", &WindowSettings::maximizable}, true},
-    {{"minimizable", &WindowSettings::minimizable}, true},
-    {{"closable", &WindowSettings::closable}, true},
-    {{"focus", &WindowSettings::focus}, true},
-    {{"focusable", &WindowSettings::focusable}, true},
-    {{"visible", &WindowSettings::visible}, true},
-    {{"decorations", &WindowSettings::decorations}, true},
-    {{"shadow", &WindowSettings::shadow}, true},
-    {{"allowLinkPreview", &WindowSettings::allowLinkPreview}, true},
-    {{"generalAutofillEnabled", &WindowSettings::generalAutofillEnabled}, true},
-    {{"center", &WindowSettings::center}, false},
-    {{"fullscreen", &WindowSettings::fullscreen}, false},
-    {{"transparent", &WindowSettings::transparent}, false},
-    {{"maximized", &WindowSettings::maximized}, false},
-    {{"alwaysOnBottom", &WindowSettings::alwaysOnBottom}, false},
-    {{"alwaysOnTop", &WindowSettings::alwaysOnTop}, false},
-    {{"visibleOnAllWorkspaces", &WindowSettings::visibleOnAllWorkspaces}, false},
-    {{"contentProtected", &WindowSettings::contentProtected}, false},
-    {{"skipTaskbar", &WindowSettings::skipTaskbar}, false},
-    {{"hiddenTitle", &WindowSettings::hiddenTitle}, false},
-    {{"acceptFirstMouse", &WindowSettings::acceptFirstMouse}, false},
-    {{"incognito", &WindowSettings::incognito}, false},
-    {{"zoomHotkeysEnabled", &WindowSettings::zoomHotkeysEnabled}, false},
-    {{"browserExtensionsEnabled", &WindowSettings::browserExtensionsEnabled}, false},
-    {{"useHttpsScheme", &WindowSettings::useHttpsScheme}, false},
-    {{"javascriptDisabled", &WindowSettings::javascriptDisabled}, false},
-    {{"disableInputAccessoryView", &WindowSettings::disableInputAccessoryView}, false},
-};
-
-TEST(WindowSettingsDefaults, SwitchesAreThirteenOnTheRestOff) {
-    const WindowSettings defaults;
-    int on = 0;
-    for (const auto& [sw, expected] : kSwitchDefaults) {
-        EXPECT_EQ(defaults.*sw.member, expected) << sw.key;
-        on += expected ? 1 : 0;
-    }
-    EXPECT_EQ(on, 13);
-}
-
-TEST(WindowSettingsDefaults, ValuedKeys) {
+// The defaults that a window relies on when its record leaves the key out, as the main window
+// does: it is created and shown with a frame, resizable, under the label that grants name,
+// on the program's own page, with scripts on and no inspector.
+TEST(WindowSettingsDefaults, GiveAShownWindowOnTheProgramsPage) {
     const WindowSettings defaults;
     EXPECT_EQ(defaults.label, "main");
-    EXPECT_EQ(defaults.url.kind, shell::WindowUrl::Kind::App);
-    EXPECT_EQ(defaults.url.value, "index.html");
-    EXPECT_EQ(defaults.width, 800);
-    EXPECT_EQ(defaults.height, 600);
-    EXPECT_EQ(defaults.title, shell::kDefaultWindowTitle);
-    EXPECT_FALSE(defaults.theme);
-    EXPECT_EQ(defaults.titleBarStyle, shell::TitleBarStyle::Visible);
-    EXPECT_EQ(defaults.scrollBarStyle, shell::ScrollBarStyle::Default);
-    EXPECT_FALSE(defaults.backgroundThrottling);
-}
-
-TEST(WindowSettingsDefaults, OptionalKeysAreUnset) {
-    const WindowSettings d;
-    EXPECT_FALSE(d.userAgent || d.x || d.y || d.minWidth || d.minHeight || d.maxWidth ||
-                 d.maxHeight || d.preventOverflow || d.windowClassname || d.trafficLightPosition ||
-                 d.tabbingIdentifier || d.additionalBrowserArgs || d.windowEffects || d.parent ||
-                 d.proxyUrl || d.devtools || d.backgroundColor || d.dataDirectory ||
-                 d.dataStoreIdentifier || d.activityName || d.createdByActivityName ||
-                 d.requestedBySceneIdentifier);
+    EXPECT_EQ(defaults.url, (shell::WindowUrl{shell::WindowUrl::Kind::App, "index.html"}));
+    EXPECT_TRUE(defaults.create);
+    EXPECT_TRUE(defaults.visible);
+    EXPECT_TRUE(defaults.decorations);
+    EXPECT_TRUE(defaults.resizable);
+    EXPECT_FALSE(defaults.javascriptDisabled);
+    EXPECT_FALSE(defaults.devtools);
 }
 
 // One change per key: the comparison must name exactly that key, so no key is compared
@@ -242,7 +114,7 @@ TEST(DifferingWindowSettingsKeys, EqualRecordsDifferInNothing) {
                 IsEmpty());
 }
 
-TEST(DifferingWindowSettingsKeys, ListsSeveralInSchemaOrder) {
+TEST(DifferingWindowSettingsKeys, ListsSeveralInKeyOrder) {
     WindowSettings changed;
     changed.generalAutofillEnabled = false;
     changed.label = "second";

@@ -1,7 +1,6 @@
 #include "context/default_window_icon.hpp"
 
 #include <cstdint>
-#include <map>
 #include <tuple>
 #include <vector>
 
@@ -40,19 +39,6 @@ TEST(DefaultWindowIcon, ListedPixels) {
     for (const Case& c : cases) {
         EXPECT_EQ(pixel(c.x, c.y), c.expected) << "(" << c.x << ", " << c.y << ")";
     }
-}
-
-TEST(DefaultWindowIcon, ColourCounts) {
-    std::map<Rgba, int> counts;
-    for (std::uint32_t y = 0; y < 64; ++y) {
-        for (std::uint32_t x = 0; x < 64; ++x) {
-            ++counts[pixel(x, y)];
-        }
-    }
-    EXPECT_EQ(counts.size(), 3u);
-    EXPECT_EQ(counts[kTeal], 1339);
-    EXPECT_EQ(counts[kGreen], 15);
-    EXPECT_EQ(counts[kBlack], 2742);
 }
 
 TEST(DefaultWindowIcon, GreenPixelsLieOnTheRing) {

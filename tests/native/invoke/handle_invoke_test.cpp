@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "../tunnel/standin_fixture.hpp"
 #include "tunnel/handle_invoke.hpp"
 
@@ -15,14 +17,19 @@ struct Answer {
 
 class HandleInvoke : public standin::StandinTest {
   protected:
-    // Runs one call through the handler; returns whether it was handled.
+    // Runs one call through the handler; returns whether it was handled. The fixture keeps a
+    // copy of the call's responder, as the shell does, so that only the handler's own answers
+    // are recorded.
     bool invoke(std::string command, shell::InvokePayload payload) {
         shell::CommandCall call{
             shell::InvokeMessage{"main", std::move(command), std::move(payload), {}},
-            shell::Responder([this](bool ok, const Json& value) {
-                answers_.push_back({ok, value});
-            }),
+            shell::Responder(
+                [this](bool ok, const Json& value) {
+                    answers_.push_back({ok, value});
+                },
+                "the handler gave no answer"),
             {}};
+        kept_responder_ = call.responder;
         return veltaro::handle_invoke(std::move(call));
     }
     // The one answer of the call, failing the test when there was not exactly one.
@@ -32,6 +39,7 @@ class HandleInvoke : public standin::StandinTest {
     }
 
     std::vector<Answer> answers_;
+    std::optional<shell::Responder> kept_responder_;
 };
 
 class UnknownNames : public HandleInvoke, public testing::WithParamInterface<std::string> {};

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include "shell/invoke.hpp"
 
 namespace {
@@ -9,7 +13,7 @@ using shell::Json;
 shell::CommandCall make_call(std::string command, shell::InvokePayload payload) {
     return shell::CommandCall{
         shell::InvokeMessage{"main", std::move(command), std::move(payload), {}},
-        shell::Responder([](bool, const Json&) {}),
+        shell::Responder([](bool, const Json&) {}, "unanswered"),
         {}};
 }
 
@@ -89,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Responder, AnswersOnceAcrossCopies) {
     std::vector<std::pair<bool, Json>> answers;
-    shell::Responder responder(
-        [&](bool ok, const Json& value) { answers.emplace_back(ok, value); });
+    shell::Responder responder([&](bool ok, const Json& value) { answers.emplace_back(ok, value); },
+                               "unanswered");
     shell::Responder copy = responder;
     EXPECT_FALSE(responder.answered());
     copy.reject("first");
@@ -103,16 +107,58 @@ TEST(Responder, AnswersOnceAcrossCopies) {
 }
 
 TEST(Responder, WithoutSinkStillCountsAsAnswered) {
-    shell::Responder responder(nullptr);
+    shell::Responder responder(nullptr, "unanswered");
     responder.resolve(nullptr);
     EXPECT_TRUE(responder.answered());
 }
 
+TEST(Responder, TheLastCopyToGoUnansweredRejectsTheCall) {
+    std::vector<std::pair<bool, Json>> answers;
+    auto record = [&](bool ok, const Json& value) { answers.emplace_back(ok, value); };
+    {
+        std::optional<shell::Responder> first(std::in_place, record, "never answered");
+        std::optional<shell::Responder> second = first;
+        first.reset();
+        EXPECT_TRUE(answers.empty()) << "a copy is still held";
+        second.reset();
+    }
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].first);
+    EXPECT_EQ(answers[0].second, "never answered");
+
+    // An answer given before the copies go stands alone.
+    answers.clear();
+    { shell::Responder(record, "never answered").resolve("done"); }
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].first);
+    EXPECT_EQ(answers[0].second, "done");
+}
+
+TEST(Responder, CopiesOnManyThreadsAnswerOnce) {
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> answers = 0;
+        std::vector<std::thread> threads;
+        {
+            shell::Responder responder([&](bool, const Json&) { ++answers; }, "unanswered");
+            for (int i = 0; i < 8; ++i) {
+                threads.emplace_back([copy = responder, i] {
+                    if (i % 2 == 0)
+                        copy.resolve(i);
+                    // The odd ones only drop their copy.
+                });
+            }
+        }
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(answers.load(), 1) << "round " << round;
+    }
+}
+
 TEST(DeclineEveryCall, DeclinesWithoutAnswering) {
     bool answered = false;
-    shell::CommandCall call{shell::InvokeMessage{"main", "connect_vpn", Json::object(), {}},
-                            shell::Responder([&](bool, const Json&) { answered = true; }),
-                            {}};
+    shell::CommandCall call{
+        shell::InvokeMessage{"main", "connect_vpn", Json::object(), {}},
+        shell::Responder([&](bool, const Json&) { answered = true; }, "unanswered"),
+        {}};
     shell::Responder kept = call.responder;
     EXPECT_FALSE(shell::decline_every_call(std::move(call)));
     EXPECT_FALSE(answered);

@@ -1,4 +1,5 @@
-// The command gate's six steps, decided from the grant table alone.
+// The command gate's decisions from the grant table alone: the program's own commands, the
+// channel-data fetch, denials, and grants by window, webview and page.
 #include <gtest/gtest.h>
 
 #include "context/permission_data.hpp"

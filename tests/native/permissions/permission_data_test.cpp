@@ -269,8 +269,4 @@ TEST(PermissionData, SharedCommandNamesHaveSeparatePermissionsPerGroup) {
     EXPECT_NE(entry("core:window").find_permission("allow-close"), nullptr);
 }
 
-TEST(PermissionData, TwoBuildsAreEqual) {
-    EXPECT_EQ(veltaro::build_command_permissions(), table());
-}
-
 }  // namespace

@@ -4,7 +4,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -141,6 +143,30 @@ inline std::optional<std::string> read_file(const fs::path& path) {
 }
 
 #ifndef _WIN32
+// Lets this process write files of at most `bytes` until the end of the scope: a write past it
+// fails with EFBIG (the signal the system would send instead is ignored meanwhile).
+class ScopedFileSizeLimit {
+  public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_limit_);
+        old_handler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_limit_;
+        limit.rlim_cur = bytes;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            throw std::runtime_error("setrlimit failed");
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_limit_);
+        signal(SIGXFSZ, old_handler_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+  private:
+    rlimit old_limit_{};
+    sighandler_t old_handler_ = SIG_DFL;
+};
+
 // A shell script that can be started as a program.
 inline void write_script(const fs::path& path, const std::string& body) {
     write_file(path, "#!/bin/sh\n" + body + "\n");

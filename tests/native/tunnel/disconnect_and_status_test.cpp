@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <string>
+
 #include "failure_tables.hpp"
+#include "name_table.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
 namespace {
@@ -10,6 +13,8 @@ using testing::ElementsAre;
 using tunnel_failures::StartFailure;
 using tunnel_failures::StartFailures;
 using tunnel_failures::status_of;
+using tunnel_names::NameCase;
+using tunnel_names::OddNames;
 
 class TunnelRoad : public standin::StandinTest {};
 
@@ -41,17 +46,22 @@ TEST_F(TunnelRoad, ANameWithABlankStaysOneArgumentEverywhere) {
                             Call{"wireguard.exe", "/uninstalltunnelservice", "vel taro"}));
 }
 
-TEST_F(TunnelRoad, DisconnectSucceedsWhateverTheToolsExitCode) {
+// A removal the tool refuses leaves the tunnel up, so it is a failure with the install's wording.
+TEST_F(TunnelRoad, DisconnectFailsWhenTheToolRefuses) {
+    ASSERT_TRUE(veltaro::connect_vpn("[Interface]\n", "veltaro").ok());
     for (const char* code : {"1", "5", "255"}) {
         control("uninstall-exit-code", code);
-        auto result = veltaro::disconnect_vpn("veltaro");
-        ASSERT_TRUE(result.ok()) << code << ": " << result.error();
-        EXPECT_FALSE(result.value().has_value());
+        EXPECT_EQ(status_of(veltaro::disconnect_vpn("veltaro")),
+                  std::string("error: Tunnel tool exited with status exit code: ") + code +
+                      ". Run the app with admin/root rights.");
+        EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "connected") << code;
     }
     scratch::fs::remove(records_ + "/uninstall-exit-code");
-    // Not installed: the stand-in exits 1.
-    EXPECT_TRUE(veltaro::disconnect_vpn("veltaro").ok());
-    EXPECT_EQ(calls().size(), 4u);
+    EXPECT_EQ(status_of(veltaro::disconnect_vpn("veltaro")), "<nothing>");
+    // Not installed: the stand-in exits 1, like the tool asked to remove a tunnel it lacks.
+    EXPECT_EQ(status_of(veltaro::disconnect_vpn("veltaro")),
+              "error: Tunnel tool exited with status exit code: 1. Run the app with admin/root "
+              "rights.");
 }
 
 TEST_F(TunnelRoad, DisconnectLeavesTheConfigFile) {
@@ -59,6 +69,21 @@ TEST_F(TunnelRoad, DisconnectLeavesTheConfigFile) {
     ASSERT_TRUE(veltaro::disconnect_vpn("veltaro").ok());
     EXPECT_EQ(scratch::read_file(config_path()), "keep me");
 }
+
+// Names that every system can hold as a file's; the others are in posix/.
+TEST_P(OddNames, AreEachOneName) {
+    for (const std::string& name : GetParam().installed) install_by_hand(name);
+    for (const auto& [name, expected] : GetParam().statuses)
+        EXPECT_EQ(status_of(veltaro::vpn_status(name)), expected) << testing::PrintToString(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Everywhere, OddNames,
+    testing::Values(NameCase{"line_break_then_the_word", {"a"}, {{"a\nRUNNING", "disconnected"}}},
+                    NameCase{"line_break_then_an_installed_name",
+                             {"veltaro"},
+                             {{"other\nveltaro", "disconnected"}, {"veltaro", "connected"}}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct StatusCase {
     const char* label;

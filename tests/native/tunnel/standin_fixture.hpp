@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../platform/scratch.hpp"
+#include "platform/process.hpp"
 
 namespace standin {
 
@@ -77,6 +78,17 @@ class StandinTest : public testing::Test {
     }
     std::optional<std::string> recorded(const std::string& file) const {
         return scratch::read_file(records_ + "/" + file);
+    }
+    // Installs the tunnel through the stand-in tool itself, as by hand: a name that connect_vpn
+    // refuses must still stay one name in the stand-ins' records.
+    void install_by_hand(const std::string& name) {
+        const scratch::fs::path folder = scratch::path_of(temp_ / "by-hand");
+        scratch::fs::create_directories(folder);
+        const scratch::fs::path file = folder / scratch::path_of(name + ".conf");
+        scratch::write_file(file, "x");
+        auto status =
+            platform::run_program("wireguard.exe", {"/installtunnelservice", scratch::text(file)});
+        ASSERT_TRUE(status.ok() && status.value().success()) << testing::PrintToString(name);
     }
 #ifdef _WIN32
     // The probe program under the tool's name, alone on PATH; it does what the test's

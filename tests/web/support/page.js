@@ -1,17 +1,26 @@
 // Test doubles for the page modules: a jsdom window installed as the global
 // one, a scripted stand-in for the service behind fetch, a fake script bridge,
 // and fakes of the engine's speech facilities.
+import { mock } from "node:test";
 import { JSDOM } from "jsdom";
+import { pageFiles } from "../../support/page-files.js";
 
 export const serviceUrl = "http://localhost:4000";
+
+// Every scrollIntoView call of the page, with its element and options; a test empties it.
+export const scrolledIntoView = [];
 
 // Must run before the page modules are imported: they read the window once.
 export function installPage({ insideShell = false, recognition = {}, synthesis = null } = {}) {
   const dom = new JSDOM('<!DOCTYPE html><html lang="en"><body><div id="app"></div></body></html>', {
-    url: "http://localhost:5185/index.html",
+    url: `http://localhost:5185${pageFiles.page}`,
   });
   const { window } = dom;
   if (insideShell) window.__shellInternals = {};
+  // jsdom lays nothing out and has no scrolling; the page's requests to scroll are recorded.
+  window.Element.prototype.scrollIntoView = function scrollIntoView(options) {
+    scrolledIntoView.push({ element: this, options });
+  };
   Object.assign(window, recognition);
   if (synthesis) installSynthesis(window, synthesis);
   globalThis.window = window;
@@ -20,13 +29,22 @@ export function installPage({ insideShell = false, recognition = {}, synthesis =
   return window;
 }
 
+// Has the views draw every change of the state, as the application script's entry does.
+export async function drawStateChanges() {
+  const { onStateChange } = await import("../../../web/src/state.js");
+  const { drawStateChange } = await import("../../../web/src/views.js");
+  onStateChange(drawStateChange);
+}
+
 // Installs the page, then loads the modules that hold the page's state, with a fake
-// service behind fetch and a fake script bridge; `freshPage` brings them back to how
-// a page load leaves them: the initial state, no token, no requests, an empty root.
+// service behind fetch, a fake script bridge and the views drawing every change; `freshPage`
+// brings them back to how a page load leaves them: the initial state, no token, no
+// requests, an empty root.
 export async function loadPage(options) {
   installPage(options);
+  await drawStateChanges();
   const { setAuthToken } = await import("../../../web/src/api.js");
-  const { insideShell, setBridgeModuleLoader } = await import("../../../web/src/native.js");
+  const { setBridgeModuleLoader } = await import("../../../web/src/native.js");
   const { AppState, state } = await import("../../../web/src/state.js");
   const service = new FakeService();
   const bridge = new FakeBridge();
@@ -36,14 +54,33 @@ export async function loadPage(options) {
     setAuthToken(null);
     service.reset();
     bridge.reset();
+    scrolledIntoView.length = 0;
     document.getElementById("app").replaceChildren();
   }
-  return { state, setAuthToken, insideShell, service, bridge, freshPage };
+  return { state, setAuthToken, service, bridge, freshPage };
 }
 
 export function installSynthesis(window, synthesis) {
   window.speechSynthesis = synthesis;
   window.SpeechSynthesisUtterance = FakeUtterance;
+}
+
+// Fake timers for the page's two clocks: the wall clock (Date), which a test may set, and the
+// monotonic one (performance.now), which only mock.timers.tick moves.
+export function useFakeClock() {
+  mock.timers.enable({ apis: ["setTimeout", "Date"], now: Date.UTC(2025, 0, 1) });
+  let wallClockShift = 0;
+  mock.method(performance, "now", () => Date.now() - wallClockShift);
+  return {
+    setWallClock(milliseconds) {
+      wallClockShift += milliseconds - Date.now();
+      mock.timers.setTime(milliseconds);
+    },
+    restore() {
+      mock.timers.reset();
+      mock.restoreAll();
+    },
+  };
 }
 
 export function deferred() {
@@ -138,6 +175,45 @@ export class FakeBridge {
   }
 }
 
+// The system behind the fake bridge's tunnel commands. Like the shell, it runs them one at a
+// time in the order they arrive; a test may hold the next call of a command under way, or
+// have the tool refuse a command.
+export class FakeTunnelSystem {
+  constructor(bridge) {
+    this.installed = false;
+    this.queue = Promise.resolve();
+    this.holds = new Map();
+    this.refusals = new Map();
+    for (const command of ["connect_vpn", "disconnect_vpn", "vpn_status"]) {
+      bridge.on(command, () => this.#run(command));
+    }
+  }
+
+  // The next call of the command waits until the returned gate is resolved.
+  hold(command) {
+    const gate = deferred();
+    this.holds.set(command, [...(this.holds.get(command) ?? []), gate]);
+    return gate;
+  }
+
+  refuse(command, text) {
+    this.refusals.set(command, text);
+  }
+
+  #run(command) {
+    const result = this.queue.then(async () => {
+      await this.holds.get(command)?.shift()?.promise;
+      if (this.refusals.has(command)) throw this.refusals.get(command);
+      if (command === "connect_vpn") this.installed = true;
+      if (command === "disconnect_vpn") this.installed = false;
+      if (command === "vpn_status") return this.installed ? "connected" : "disconnected";
+      return null;
+    });
+    this.queue = result.catch(() => {});
+    return result;
+  }
+}
+
 export class FakeRecognition {
   static instances = [];
 
@@ -166,6 +242,15 @@ export class FakeRecognition {
 
   endWithoutResult() {
     this.onend?.();
+  }
+
+  // Events in the given order: { result: results }, { error: code } or "end".
+  send(...events) {
+    for (const event of events) {
+      if (event === "end") this.onend?.();
+      else if ("result" in event) this.onresult?.({ results: event.result });
+      else this.onerror?.({ error: event.error });
+    }
   }
 }
 

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
 
 #include "../scratch.hpp"
 #include "platform/files.hpp"
@@ -35,6 +39,14 @@ class Files : public testing::Test {
     void SetUp() override { old_mask_ = umask(022); }
     void TearDown() override { umask(old_mask_); }
 
+    // The names in the scratch folder: a temporary file left behind would show here.
+    std::set<std::string> entries() const {
+        std::set<std::string> names;
+        for (const auto& entry : scratch::fs::directory_iterator(temp_.path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
     scratch::TempFolder temp_;
     mode_t old_mask_ = 0;
 };
@@ -47,13 +59,45 @@ TEST_F(Files, CreatesMissingParentsOnlyForTheOwner) {
     EXPECT_EQ(scratch::mode_of(deep), 0700u);
 }
 
-TEST_F(Files, AcceptsAnExistingFolderAndLeavesItsMode) {
-    std::string folder = temp_ / "kept";
-    scratch::fs::create_directory(folder);
-    scratch::fs::permissions(folder, scratch::fs::perms(0755));
-    ASSERT_TRUE(platform::create_private_folders(folder).ok());
-    ASSERT_TRUE(platform::create_private_folders(folder + "/").ok());
-    EXPECT_EQ(scratch::mode_of(folder), 0755u);
+// The last folder is the program's own: found with wider rights, it is narrowed to the owner's;
+// the folders above it are the user's and keep theirs.
+TEST_F(Files, NarrowsAnExistingOwnFolderButNotItsParents) {
+    for (unsigned mode : {0755u, 0777u, 0750u, 0701u, 0700u}) {
+        std::string parent = temp_ / "parent";
+        std::string folder = parent + "/own";
+        scratch::fs::create_directories(folder);
+        scratch::fs::permissions(parent, scratch::fs::perms(0755));
+        scratch::fs::permissions(folder, scratch::fs::perms(mode));
+        ASSERT_TRUE(platform::create_private_folders(folder).ok()) << std::oct << mode;
+        EXPECT_EQ(scratch::mode_of(folder), 0700u) << std::oct << mode;
+        EXPECT_EQ(scratch::mode_of(parent), 0755u) << std::oct << mode;
+        scratch::fs::remove_all(parent);
+    }
+    std::string trailing = temp_ / "trailing";
+    scratch::fs::create_directory(trailing);
+    scratch::fs::permissions(trailing, scratch::fs::perms(0755));
+    ASSERT_TRUE(platform::create_private_folders(trailing + "/").ok());
+    EXPECT_EQ(scratch::mode_of(trailing), 0700u);
+}
+
+TEST_F(Files, RefusesAnOwnFolderThatIsALink) {
+    std::string elsewhere = temp_ / "elsewhere";
+    scratch::fs::create_directory(elsewhere);
+    scratch::fs::permissions(elsewhere, scratch::fs::perms(0755));
+    std::string link = temp_ / "Veltaro";
+    scratch::fs::create_directory_symlink(elsewhere, link);
+    auto made = platform::create_private_folders(link);
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.error(), "refusing " + link + ": it is a symbolic link");
+    EXPECT_EQ(scratch::mode_of(elsewhere), 0755u);
+}
+
+TEST_F(Files, FollowsLinksAmongTheParents) {
+    std::string real_parent = temp_ / "real";
+    scratch::fs::create_directory(real_parent);
+    scratch::fs::create_directory_symlink(real_parent, temp_ / "linked");
+    ASSERT_TRUE(platform::create_private_folders(temp_ / "linked/Veltaro").ok());
+    EXPECT_TRUE(scratch::fs::is_directory(real_parent + "/Veltaro"));
 }
 
 TEST_F(Files, CreatesARelativeFolderInTheCurrentFolder) {
@@ -131,11 +175,137 @@ TEST_F(Files, WriteFailuresGiveTheSystemErrorText) {
     ASSERT_FALSE(missing_folder.ok());
     EXPECT_EQ(missing_folder.error(), "No such file or directory (os error 2)");
 
-    if (!exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
-    auto full = platform::write_private_file("/dev/full", "x");
-    ASSERT_FALSE(full.ok());
-    EXPECT_EQ(full.error(), "No space left on device (os error 28)");
+    scratch::fs::create_directory(temp_ / "folder.conf");
+    auto folder = platform::write_private_file(temp_ / "folder.conf", "x");
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error(), "Is a directory (os error 21)");
+    EXPECT_EQ(entries(), (std::set<std::string>{"folder.conf"}));
+}
+
+TEST_F(Files, ReplacesAWiderFileWithAPrivateOne) {
+    std::string path = temp_ / "veltaro.conf";
+    scratch::write_file(path, "an earlier configuration");
+    scratch::fs::permissions(path, scratch::fs::perms(0644));
+    ASSERT_TRUE(platform::write_private_file(path, "PrivateKey = k\n").ok());
+    EXPECT_EQ(scratch::read_file(path), "PrivateKey = k\n");
+    EXPECT_EQ(scratch::mode_of(path), 0600u);
+    EXPECT_EQ(entries(), (std::set<std::string>{"veltaro.conf"}));
+}
+
+// A file that another name also leads to (a hard link) keeps its bytes: the new content is a
+// new file under the written name.
+TEST_F(Files, LeavesAHardLinkedTwinAlone) {
+    std::string path = temp_ / "veltaro.conf";
+    scratch::write_file(path, "old");
+    scratch::fs::create_hard_link(path, temp_ / "twin");
+    ASSERT_TRUE(platform::write_private_file(path, "new").ok());
+    EXPECT_EQ(scratch::read_file(path), "new");
+    EXPECT_EQ(scratch::read_file(temp_ / "twin"), "old");
+}
+
+struct LinkCase {
+    const char* label;
+    bool target_exists;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class LinkedFiles : public Files, public testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkedFiles, AreNeverWrittenThrough) {
+    std::string target = temp_ / "target";
+    if (GetParam().target_exists)
+        scratch::write_file(target, "the link's target");
+    std::string path = temp_ / "veltaro.conf";
+    scratch::fs::create_symlink(target, path);
+    auto written = platform::write_private_file(path, "PrivateKey = k");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "refusing " + path + ": it is a symbolic link");
+    EXPECT_TRUE(scratch::fs::is_symlink(path));
+    if (GetParam().target_exists) {
+        EXPECT_EQ(scratch::read_file(target), "the link's target");
+    } else {
+        EXPECT_FALSE(exists(target));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkedFiles,
+                         testing::Values(LinkCase{"to_a_file", true}, LinkCase{"dangling", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Files, RefusesToReplaceWhatIsNoRegularFile) {
+    std::string path = temp_ / "veltaro.conf";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    auto written = platform::write_private_file(path, "x");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "refusing " + path + ": it is not a regular file");
+    EXPECT_TRUE(scratch::fs::is_fifo(path));
+}
+
+// A write that the system stops half-way (here at a file-size limit) leaves the earlier file as
+// it was and no new file behind.
+TEST_F(Files, AFailedWriteKeepsTheOldFileWhole) {
+    std::string path = temp_ / "veltaro.conf";
+    scratch::write_file(path, "the earlier configuration");
+    {
+        scratch::ScopedFileSizeLimit limit(4096);
+        auto written = platform::write_private_file(path, std::string(8192, 'x'));
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.error(), "File too large (os error 27)");
+    }
+    EXPECT_EQ(scratch::read_file(path), "the earlier configuration");
+    EXPECT_EQ(entries(), (std::set<std::string>{"veltaro.conf"}));
+
+    std::string fresh = temp_ / "fresh.conf";
+    {
+        scratch::ScopedFileSizeLimit limit(4096);
+        EXPECT_FALSE(platform::write_private_file(fresh, std::string(8192, 'x')).ok());
+    }
+    EXPECT_FALSE(exists(fresh));
+    EXPECT_EQ(entries(), (std::set<std::string>{"veltaro.conf"}));
+}
+
+// Files and folders of another user: only root can make them, so only root runs these.
+class OtherUsers : public Files {
+  protected:
+    void SetUp() override {
+        Files::SetUp();
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root to give a file to another user";
+    }
+    static void give_away(const std::string& path) {
+        ASSERT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << path;
+    }
+    static constexpr uid_t kNobody = 65534;
+};
+
+TEST_F(OtherUsers, TheirFolderIsRefusedAndKeepsItsMode) {
+    std::string folder = temp_ / "Veltaro";
+    scratch::fs::create_directory(folder);
+    scratch::fs::permissions(folder, scratch::fs::perms(0755));
+    give_away(folder);
+    auto made = platform::create_private_folders(folder);
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.error(), "refusing " + folder + ": it is owned by another user");
+    EXPECT_EQ(scratch::mode_of(folder), 0755u);
+
+    auto written = platform::write_private_file(folder + "/veltaro.conf", "x");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "refusing " + folder + ": it is owned by another user");
+    EXPECT_FALSE(exists(folder + "/veltaro.conf"));
+}
+
+TEST_F(OtherUsers, TheirFileIsRefusedAndKeepsItsBytes) {
+    std::string path = temp_ / "veltaro.conf";
+    scratch::write_file(path, "theirs");
+    give_away(path);
+    auto written = platform::write_private_file(path, "x");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "refusing " + path + ": it is owned by another user");
+    EXPECT_EQ(scratch::read_file(path), "theirs");
+    EXPECT_EQ(entries(), (std::set<std::string>{"veltaro.conf"}));
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <stdexcept>
 
 #include "../scratch.hpp"
 #include "platform/process.hpp"
@@ -127,6 +131,49 @@ TEST_F(Process, KeepsBinaryOutputAsItCame) {
     auto run = platform::run_program_captured("probe", {});
     ASSERT_TRUE(run.ok()) << run.error();
     EXPECT_EQ(run.value().standardOutput, std::string("a\0b\xffRUNNING", 11));
+}
+
+// Lists the descriptors it was started with, one number a line, leaving out the one it reads
+// the list through.
+const char list_descriptors[] =
+    R"(exec /usr/bin/perl -e 'opendir(my $d, "/proc/self/fd") or die;)"
+    R"( for (sort { $a <=> $b } grep { /^\d+$/ } readdir($d)) {)"
+    R"( print "$_\n" unless readlink("/proc/self/fd/$_") eq "/proc/$$/fd" }')";
+
+// Descriptors this process holds open without close-on-exec, as libraries leave them.
+class InheritableDescriptors {
+  public:
+    explicit InheritableDescriptors(const std::string& file) {
+        file_ = open(file.c_str(), O_RDONLY | O_CREAT, 0600);
+        if (file_ < 0 || pipe(pipe_) != 0)
+            throw std::runtime_error("cannot open the inheritable descriptors");
+    }
+    ~InheritableDescriptors() {
+        close(file_);
+        close(pipe_[0]);
+        close(pipe_[1]);
+    }
+    InheritableDescriptors(const InheritableDescriptors&) = delete;
+    InheritableDescriptors& operator=(const InheritableDescriptors&) = delete;
+
+  private:
+    int file_ = -1;
+    int pipe_[2] = {-1, -1};
+};
+
+TEST_F(Process, AToolGetsItsThreeStandardStreamsAndNothingElse) {
+    InheritableDescriptors open_here(temp_ / "held-open");
+    tool("probe", std::string(list_descriptors) + R"( > "$VELTARO_TEST_SCRATCH/args")");
+    auto status = platform::run_program("probe", {});
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_TRUE(status.value().success());
+    EXPECT_EQ(recorded(), "0\n1\n2\n");
+
+    tool("probe", list_descriptors);
+    auto run = platform::run_program_captured("probe", {});
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run.value().standardOutput, "0\n1\n2\n");
+    EXPECT_EQ(run.value().standardError, "");
 }
 
 }  // namespace

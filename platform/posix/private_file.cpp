@@ -1,0 +1,174 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "path_checks.hpp"
+#include "platform/error_texts.hpp"
+#include "platform/files.hpp"
+#include "platform/random.hpp"
+#include "platform/system_error.hpp"
+#include "platform/write_in_full.hpp"
+#include "unique_fd.hpp"
+
+namespace platform {
+namespace {
+
+using posix::UniqueFd;
+
+struct FolderAndName {
+    std::string folder;
+    std::string name;
+};
+
+FolderAndName split(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+Result<UniqueFd> open_own_folder(const std::string& folder) {
+    UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
+        return fail(last_system_error_text());
+    struct stat info;
+    if (fstat(fd.get(), &info) != 0)
+        return fail(last_system_error_text());
+    if (auto own = posix::require_own(info, folder); !own)
+        return fail(own.error());
+    return fd;
+}
+
+// What the new file may take the place of: nothing, or a regular file of the user's.
+Result<void> check_replaceable(int folder, const std::string& name, const std::string& path) {
+    struct stat info;
+    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return fail(last_system_error_text());
+    }
+    if (S_ISLNK(info.st_mode))
+        return fail(error_texts::refused_path(path, error_texts::symbolic_link));
+    if (S_ISDIR(info.st_mode))
+        return fail(system_error_text(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        return fail(error_texts::refused_path(path, error_texts::not_regular_file));
+    return posix::require_own(info, path);
+}
+
+// The new file, under a hidden name of its own until it is renamed; removed unless kept.
+class NewFile {
+  public:
+    NewFile(int folder, std::string name, UniqueFd file)
+        : folder_(folder), name_(std::move(name)), file_(std::move(file)) {}
+    NewFile(NewFile&& other) noexcept
+        : folder_(other.folder_),
+          name_(std::move(other.name_)),
+          file_(std::move(other.file_)),
+          kept_(std::exchange(other.kept_, true)) {}
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    NewFile& operator=(NewFile&&) = delete;
+    ~NewFile() {
+        if (!kept_)
+            unlinkat(folder_, name_.c_str(), 0);
+    }
+
+    int fd() const { return file_.get(); }
+    const std::string& name() const { return name_; }
+    [[nodiscard]] int release_fd() { return file_.release(); }
+    void keep() { kept_ = true; }
+
+  private:
+    int folder_;
+    std::string name_;
+    UniqueFd file_;
+    bool kept_ = false;
+};
+
+std::string hex(std::span<const std::uint8_t> bytes) {
+    constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
+
+Result<NewFile> create_new_file(int folder, const std::string& name) {
+    // A few tries, in case a name is taken; each is new to the folder.
+    int code = EEXIST;
+    for (int attempt = 0; attempt < 8 && code == EEXIST; ++attempt) {
+        std::uint8_t suffix[8];
+        if (auto drawn = fill_random(suffix); !drawn)
+            return fail(drawn.error());
+        std::string temp = "." + name.substr(0, 32) + ".new-" + hex(suffix);
+        UniqueFd file(openat(folder, temp.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file)
+            return NewFile(folder, std::move(temp), std::move(file));
+        code = errno;
+    }
+    return fail(system_error_text(code));
+}
+
+Result<void> write_sync_and_close(NewFile& file, std::string_view bytes) {
+    auto written = write_in_full(bytes, [&](std::string_view rest) -> Result<std::size_t> {
+        while (true) {
+            ssize_t count = write(file.fd(), rest.data(), rest.size());
+            if (count >= 0)
+                return static_cast<std::size_t>(count);
+            if (errno != EINTR)
+                return fail(last_system_error_text());
+        }
+    });
+    if (!written)
+        return written;
+    // The key must be on the disk before the file's name leads to it.
+    if (fsync(file.fd()) != 0)
+        return fail(last_system_error_text());
+    // A failed close can be the report of a failed write.
+    if (close(file.release_fd()) != 0)
+        return fail(last_system_error_text());
+    return {};
+}
+
+}  // namespace
+
+Result<void> write_private_file(std::string_view path, std::string_view bytes) {
+    if (posix::holds_nul(path))
+        return fail(std::string(error_texts::nul_in_path));
+    const std::string path_text(path);
+    auto [folder_path, name] = split(path_text);
+    if (name.empty())
+        return fail(system_error_text(EISDIR));
+
+    auto folder = open_own_folder(folder_path);
+    if (!folder)
+        return fail(folder.error());
+    const int folder_fd = folder.value().get();
+    if (auto replaceable = check_replaceable(folder_fd, name, path_text); !replaceable)
+        return replaceable;
+
+    auto file = create_new_file(folder_fd, name);
+    if (!file)
+        return fail(file.error());
+    if (auto done = write_sync_and_close(file.value(), bytes); !done)
+        return done;
+    if (renameat(folder_fd, file.value().name().c_str(), folder_fd, name.c_str()) != 0)
+        return fail(last_system_error_text());
+    file.value().keep();
+    // Makes the rename itself last; the new content is in place either way, and some file
+    // systems cannot flush a folder, so its result does not count.
+    (void)fsync(folder_fd);
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+// A tool that takes its time: while the stand-in WireGuard tool installs for seconds, the window
+// answers and animates; closing it meanwhile ends the program once the tool has ended; and an
+// answer meant for a document that has gone is not given to the next one.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { hasEnded, run } from "./support/processes.js";
+import { windowTitle } from "./support/program.js";
+import { screenshotPath, openSession } from "./support/session.js";
+import { installedTunnels, setToolControl, toolCalls } from "./support/stand-ins.js";
+import {
+  closeAndExpectCleanEnd,
+  createAccount,
+  expectCleanEnd,
+  waitForHero,
+} from "./support/steps.js";
+import { sleep, waitFor } from "./support/wait.js";
+
+const installSeconds = 5;
+
+// A session whose stand-in tool takes `installSeconds` over each install.
+async function slowSession(t) {
+  const session = await openSession(t);
+  setToolControl(session.folders.records, "install-delay", installSeconds);
+  return session;
+}
+
+const installCalls = (records) =>
+  toolCalls(records).filter(
+    ([tool, verb]) => tool === "wireguard.exe" && verb === "/installtunnelservice",
+  );
+
+// The tool records its call first and marks the tunnel installed last.
+async function waitForToolAtWork(records) {
+  await waitFor("the tool to start its install", () => installCalls(records).length === 1);
+  assert.deepEqual(installedTunnels(records), [], "the tool ended before the test could look");
+}
+
+const toolAtWork = (records) => installedTunnels(records).length === 0;
+
+test("while the tool installs, the window answers and animates, and the page ends Protected", async (t) => {
+  const { folders, launch } = await slowSession(t);
+  const app = await launch();
+  await app.waitForView("sign-in");
+  await createAccount(app);
+  await app.person.click("#powerBtn");
+  await waitForToolAtWork(folders.records);
+
+  for (let i = 0; i < 5; i += 1) {
+    const started = performance.now();
+    assert.equal(await app.inspector.evaluate("1 + 1"), 2);
+    const took = Math.round(performance.now() - started);
+    assert.ok(took < 1000, `the page took ${took} ms to answer while the tool worked`);
+    await sleep(100);
+  }
+
+  const dial = await app.page.box("#powerBtn");
+  const shots = [screenshotPath("installing-first"), screenshotPath("installing-second")];
+  await app.person.screenshot(shots[0]);
+  await sleep(300);
+  await app.person.screenshot(shots[1]);
+  assert.ok(toolAtWork(folders.records), "the tool was still at work for both screenshots");
+  assert.equal(await app.page.heroTitle(), "Connecting…");
+  const [first, second] = await Promise.all(
+    shots.map((shot) => app.person.pixelsSignature(shot, dial)),
+  );
+  assert.notEqual(first, second, "the power button showed the same frame twice");
+
+  await waitForHero(app, "Protected", { timeoutMs: 30_000 });
+  assert.deepEqual(installedTunnels(folders.records), ["veltaro"]);
+  assert.equal(await app.page.errorLine(), "");
+  await closeAndExpectCleanEnd(app);
+});
+
+test("closing the window while the tool installs ends the program after the tool, with 0", async (t) => {
+  const { folders, launch } = await slowSession(t);
+  const app = await launch();
+  await app.waitForView("sign-in");
+  await createAccount(app);
+  await app.person.click("#powerBtn");
+  await waitForToolAtWork(folders.records);
+  assert.ok(
+    app.leftovers().some(({ command }) => command === "wireguard.exe"),
+    `the tool runs among the program's processes: ${JSON.stringify(app.leftovers())}`,
+  );
+
+  const ending = app.closeWindow({ timeoutMs: 30_000 });
+  const windowShown = () =>
+    run("xdotool", ["search", "--onlyvisible", "--name", `^${windowTitle}$`], { env: app.env })
+      .then((found) => found.trim() !== "")
+      .catch(() => false);
+  await waitFor("the window to leave the screen", async () => !(await windowShown()));
+  assert.ok(!hasEnded(app.child), "the program ended before the tool did");
+  assert.ok(toolAtWork(folders.records), "the window stayed until the tool had ended");
+
+  const ended = await ending;
+  assert.deepEqual(
+    installedTunnels(folders.records),
+    ["veltaro"],
+    "the tool ran to its end before the program ended",
+  );
+  await expectCleanEnd(app, ended);
+});
+
+test("an answer for a document that has gone does not settle a call of the next one", async (t) => {
+  const { folders, launch } = await slowSession(t);
+  const app = await launch();
+  await app.waitForView("sign-in");
+
+  // A connect from this document, answered only once the tool has taken its time.
+  await app.inspector.evaluate(
+    `(__shellInternals.send("connect_vpn", { args: { config: "[Interface]\\n", name: "veltaro" } }),
+      window.__firstDocument = true)`,
+  );
+  await waitForToolAtWork(folders.records);
+  await app.inspector.evaluate("location.reload()");
+  // Its page asks the tunnel's status at start, which waits behind the install: the view
+  // comes later.
+  await waitFor("the next document", () =>
+    app.inspector.evaluate(
+      `window.__firstDocument !== true && document.readyState === "complete" &&
+       typeof __shellInternals === "object"`,
+    ),
+  );
+
+  // Calls of the new document count their ids from 1 again: one of them has the id of the
+  // connect above, whose answer (null) must not settle it.
+  await app.inspector.evaluate(
+    `(window.__answers = [], Array.from({ length: 6 }, () =>
+       __shellInternals.send("vpn_status", { args: { name: "veltaro" } }).then(
+         (value) => { __answers.push({ value }); },
+         (error) => { __answers.push({ error: String(error) }); })), true)`,
+  );
+  assert.ok(toolAtWork(folders.records), "the calls were made while the tool was at work");
+  const answers = await waitFor(
+    "the new document's calls to settle",
+    async () => {
+      const settled = await app.inspector.evaluate("window.__answers");
+      return settled.length === 6 ? settled : null;
+    },
+    { timeoutMs: 30_000 },
+  );
+  assert.deepEqual(answers, Array(6).fill({ value: "connected" }));
+  await app.waitForView("sign-in");
+
+  await closeAndExpectCleanEnd(app);
+});
