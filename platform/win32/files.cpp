@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/error_texts.hpp"
 #include "platform/random.hpp"
@@ -26,6 +27,35 @@ bool is_folder(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Any reparse point counts as a link: a symbolic link, a junction. GetFileAttributesW reads the
+// entry itself, not what it leads to.
+bool is_link(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The attributes of what stands at the path, or nothing when nothing does.
+Result<std::optional<DWORD>> attributes_of(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return std::optional<DWORD>(attributes);
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        return std::optional<DWORD>();
+    return fail(system_error_text(static_cast<int>(code)));
+}
+
+// The program's own folder, found in place: a folder itself, not a link to one.
+Result<void> check_found_folder(const std::wstring& path, DWORD create_error) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return fail(system_error_text(static_cast<int>(create_error)));
+    if (is_link(attributes))
+        return fail(error_texts::refused_path(win32::to_utf8(path), error_texts::symbolic_link));
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return fail(system_error_text(static_cast<int>(create_error)));
+    return {};
+}
+
 // Keeps the separator of a drive's root ("C:\"), which names the root, not its parent.
 std::wstring without_trailing_separators(std::wstring path) {
     while (path.size() > 1 && is_separator(path.back()) && !(path.size() == 3 && path[1] == L':')) {
@@ -42,7 +72,8 @@ std::wstring parent_of(const std::wstring& path) {
     return without_trailing_separators(path.substr(0, separator));
 }
 
-Result<void> create_folder_chain(const std::wstring& path) {
+// `own` marks the last folder of the path, the program's; the others are the user's, links or not.
+Result<void> create_folder_chain(const std::wstring& path, bool own) {
     if (CreateDirectoryW(path.c_str(), nullptr))
         return {};
     DWORD code = GetLastError();
@@ -50,13 +81,15 @@ Result<void> create_folder_chain(const std::wstring& path) {
         const std::wstring parent = parent_of(path);
         if (parent.empty() || parent == path)
             return fail(system_error_text(static_cast<int>(code)));
-        if (auto made = create_folder_chain(parent); !made)
+        if (auto made = create_folder_chain(parent, false); !made)
             return made;
         if (CreateDirectoryW(path.c_str(), nullptr))
             return {};
         code = GetLastError();
     }
-    // Someone else may have made it meanwhile; only a folder is accepted.
+    // It was there already, or someone else made it meanwhile; only a folder is accepted.
+    if (own)
+        return check_found_folder(path, code);
     if (is_folder(path))
         return {};
     return fail(system_error_text(static_cast<int>(code)));
@@ -124,13 +157,19 @@ std::string join_path(std::string_view folder, std::string_view part) {
 Result<void> create_private_folders(std::string_view path) {
     if (win32::holds_nul(path))
         return fail(std::string(error_texts::nul_in_winapi_string));
-    return create_folder_chain(without_trailing_separators(win32::to_wide(path)));
+    return create_folder_chain(without_trailing_separators(win32::to_wide(path)), true);
 }
 
 Result<void> write_private_file(std::string_view path, std::string_view bytes) {
     if (win32::holds_nul(path))
         return fail(std::string(error_texts::nul_in_winapi_string));
     const std::wstring target = win32::to_wide(path);
+    // The rename would replace a link rather than follow it; it is refused before that.
+    auto found = attributes_of(target);
+    if (!found)
+        return fail(found.error());
+    if (found.value() && is_link(*found.value()))
+        return fail(error_texts::refused_path(path, error_texts::symbolic_link));
     auto temp = sibling_temp_path(target);
     if (!temp)
         return fail(temp.error());

@@ -13,7 +13,8 @@ inline constexpr std::string_view nul_in_path = "paths passed to the system cann
 inline constexpr std::string_view nul_in_winapi_string =
     "strings passed to WinAPI cannot contain NULs";
 
-// Why the private file operations refuse a path that exists.
+// Why the private file operations refuse a path that exists. On Windows any reparse point is
+// refused as a symbolic link.
 inline constexpr std::string_view symbolic_link = "it is a symbolic link";
 inline constexpr std::string_view other_owner = "it is owned by another user";
 inline constexpr std::string_view not_regular_file = "it is not a regular file";

@@ -10,6 +10,8 @@ namespace {
 using scratch::path_of;
 using scratch::fs::exists;
 using testing::ElementsAre;
+using testing::IsEmpty;
+using windows_test::link_fixture;
 using windows_test::os_error;
 
 struct JoinCase {
@@ -105,6 +107,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderFailures,
                                          FolderFailure{"file_as_parent", "parent",
                                                        "parent\\Veltaro", ERROR_ALREADY_EXISTS}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A link in the place of the program's own folder or of the file is refused, and what it leads
+// to stays as it was.
+TEST_F(Files, RefusesALinkInTheOwnFoldersPlace) {
+    for (const std::string& written : {link_fixture("link"), link_fixture("link") + "\\"}) {
+        auto made = platform::create_private_folders(written);
+        ASSERT_FALSE(made.ok()) << written;
+        EXPECT_EQ(made.error(), "refusing " + link_fixture("link") + ": it is a symbolic link");
+    }
+    EXPECT_THAT(names_in(path_of(link_fixture("folder"))), IsEmpty());
+}
+
+TEST_F(Files, RefusesALinkInTheFilesPlaceAndWritesNothing) {
+    auto written = platform::write_private_file(link_fixture("link"), "the key");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "refusing " + link_fixture("link") + ": it is a symbolic link");
+    EXPECT_THAT(names_in(path_of(link_fixture("folder"))), IsEmpty());
+    const auto names = names_in(path_of(link_fixture("")));
+    EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const std::string& name) {
+        return name.starts_with("link.");
+    })) << "a new file was left beside the link";
+}
+
+// Above the program's own folder the links are the user's, such as a roaming folder moved
+// elsewhere. Each run writes in a folder of its own there.
+TEST_F(Files, AcceptsALinkAmongTheParents) {
+    const std::string own = scratch::text(temp_.path().filename());
+    const std::string folder = link_fixture("roaming-link") + "\\" + own + "\\Veltaro";
+    ASSERT_TRUE(platform::create_private_folders(folder).ok());
+    ASSERT_TRUE(platform::write_private_file(folder + "\\veltaro.conf", "x").ok());
+    EXPECT_EQ(scratch::read_file(path_of(link_fixture("roaming")) / own / "Veltaro/veltaro.conf"),
+              "x");
+    scratch::fs::remove_all(path_of(link_fixture("roaming")) / own);
+}
 
 TEST_F(Files, RefusesPathsWithNulInsteadOfCuttingThem) {
     const std::string cut = temp_ / "cut";

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the Windows platform tests: the system's own message texts, the probe program and
-// what it reports.
+// what it reports, the links made for the tests.
 #include <windows.h>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +29,12 @@ inline std::string os_error(DWORD code) {
 // The folder of the probe program (probe.exe), which nothing else is in.
 inline std::string probe_folder() {
     return VELTARO_PROBE_DIR;
+}
+
+// A path in the folder of links that the build makes (tests/support/link_fixtures.cmake); each
+// link there leads to its empty folder "folder".
+inline std::string link_fixture(const std::string& part) {
+    return std::string(VELTARO_LINK_FIXTURES) + "\\" + part;
 }
 
 // The probe's report of its last run into `file`.

@@ -10,11 +10,13 @@ namespace {
 
 using standin::Call;
 using testing::ElementsAre;
+using testing::IsEmpty;
 using tunnel_failures::ConnectFailure;
 using tunnel_failures::ConnectFailures;
 using tunnel_failures::could_not_start;
 using tunnel_failures::sample_config;
 using tunnel_failures::tool_exited;
+using windows_test::link_fixture;
 using windows_test::os_error;
 
 class ConnectVpnOnWindows : public standin::StandinTest {};
@@ -46,6 +48,26 @@ TEST_F(ConnectVpnOnWindows, AConfigThatCannotBeReplacedStaysWholeAndTheToolDoesN
          scratch::fs::directory_iterator(scratch::path_of(app_data_) / "Veltaro"))
         left.push_back(scratch::text(entry.path().filename()));
     EXPECT_THAT(left, ElementsAre("veltaro.conf"));
+}
+
+// The folder or the file that is a link (see link_fixture) is refused, and no tool runs.
+TEST_F(ConnectVpnOnWindows, RefusesALinkAsTheFolderOrTheFile) {
+    struct Case {
+        const char* app_data;
+        std::string expected;
+    };
+    for (const Case& c :
+         {Case{"linked-folder",
+               "refusing " + link_fixture("linked-folder") + "\\Veltaro: it is a symbolic link"},
+          Case{"linked-file", "Failed writing config: refusing " + link_fixture("linked-file") +
+                                  "\\Veltaro\\veltaro.conf: it is a symbolic link"}}) {
+        scratch::ScopedEnv set("APPDATA", link_fixture(c.app_data));
+        auto result = veltaro::connect_vpn(sample_config, "veltaro");
+        ASSERT_FALSE(result.ok()) << c.app_data;
+        EXPECT_EQ(result.error(), c.expected);
+    }
+    EXPECT_TRUE(scratch::fs::is_empty(scratch::path_of(link_fixture("folder"))));
+    EXPECT_THAT(calls(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
