@@ -63,28 +63,33 @@ void write_record(const std::string& name, const std::string& bytes) {
     std::ofstream(records() / name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// calls.log: the tool's name and each argument, separated by tabs, with backslash, tab and line
-// break inside an argument written as \\, \t and \n.
+// Backslash, tab and line break written as \\, \t and \n: so every byte sequence stays one
+// field of one line.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// calls.log: the tool's name and each argument, escaped, separated by tabs.
 void record_call(const char* tool, const std::vector<std::string>& arguments) {
     std::string line = tool;
-    for (const auto& argument : arguments) {
-        line += '\t';
-        for (char c : argument) {
-            if (c == '\\')
-                line += "\\\\";
-            else if (c == '\t')
-                line += "\\t";
-            else if (c == '\n')
-                line += "\\n";
-            else
-                line += c;
-        }
-    }
+    for (const auto& argument : arguments) line += '\t' + escaped(argument);
     std::ofstream(records() / "calls.log", std::ios::binary | std::ios::app) << line << '\n';
 }
 
-// A Windows exit code (32 bits) written in decimal, blanks ignored; anything else asks for none.
-std::optional<unsigned long> parse_exit_code(const std::string& text) {
+// A whole number of 32 bits (an exit code, a delay) written in decimal, blanks ignored;
+// anything else asks for none.
+std::optional<unsigned long> parse_number(const std::string& text) {
     std::string digits;
     for (char c : text) {
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
@@ -104,10 +109,10 @@ std::optional<unsigned long> parse_exit_code(const std::string& text) {
 // The exit code asked for by the records folder's file, else by the environment variable.
 std::optional<unsigned long> requested_exit_code(const std::string& file, const wchar_t* variable) {
     if (auto text = read_record(file))
-        return parse_exit_code(*text);
+        return parse_number(*text);
     if (variable != nullptr) {
         if (auto value = environment(variable); value && !value->empty())
-            return parse_exit_code(utf8(*value));
+            return parse_number(utf8(*value));
     }
     return std::nullopt;
 }
@@ -121,19 +126,38 @@ void fail_if_told(const std::string& file, const wchar_t* variable) {
     }
 }
 
-std::vector<std::string> installed_names() {
-    std::vector<std::string> names;
-    std::istringstream lines(read_record("installed").value_or(""));
-    for (std::string line; std::getline(lines, line);) names.push_back(line);
-    return names;
+// The installed file holds one escaped name a line; a name is compared whole, as one line.
+std::vector<std::string> installed_lines() {
+    std::vector<std::string> lines;
+    std::istringstream text(read_record("installed").value_or(""));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
 }
 
 bool is_installed(const std::string& name) {
-    for (const auto& installed : installed_names()) {
-        if (installed == name)
+    const std::string line = escaped(name);
+    for (const auto& installed : installed_lines()) {
+        if (installed == line)
             return true;
     }
     return false;
+}
+
+void mark_installed(const std::string& name) {
+    if (!is_installed(name)) {
+        std::ofstream(records() / "installed", std::ios::binary | std::ios::app)
+            << escaped(name) << '\n';
+    }
+}
+
+void unmark_installed(const std::string& name) {
+    const std::string line = escaped(name);
+    std::string kept;
+    for (const auto& installed : installed_lines()) {
+        if (installed != line)
+            kept += installed + '\n';
+    }
+    write_record("installed", kept);
 }
 
 int install(const std::wstring& config_argument) {
@@ -147,12 +171,16 @@ int install(const std::wstring& config_argument) {
     const fs::path copy = records() / "last-install.conf";
     if (!CopyFileW(config.c_str(), copy.c_str(), FALSE))
         return 1;
+    // A real install takes seconds; told to, the stand-in takes its time too.
+    if (auto delay = read_record("install-delay")) {
+        const unsigned long seconds = parse_number(*delay).value_or(0);
+        for (unsigned long second = 0; second < seconds; ++second) Sleep(1000);
+    }
     fail_if_told("install-exit-code", L"VELTARO_STANDIN_INSTALL_EXIT");
     std::string name = utf8(config.filename().wstring());
     if (name.size() > 5 && name.ends_with(".conf"))
         name.resize(name.size() - 5);
-    if (!is_installed(name))
-        std::ofstream(records() / "installed", std::ios::binary | std::ios::app) << name << '\n';
+    mark_installed(name);
     return 0;
 }
 
@@ -163,12 +191,7 @@ int uninstall(const std::string& name) {
                      "Error: The specified service does not exist as an installed service.\n");
         return 1;
     }
-    std::string kept;
-    for (const auto& installed : installed_names()) {
-        if (installed != name)
-            kept += installed + '\n';
-    }
-    write_record("installed", kept);
+    unmark_installed(name);
     return 0;
 }
 

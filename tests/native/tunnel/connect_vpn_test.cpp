@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
+
 #include "failure_tables.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
@@ -87,6 +89,17 @@ TEST_F(ConnectVpn, FollowsTheFailureFileBetweenCalls) {
     EXPECT_FALSE(veltaro::connect_vpn(sample_config, "veltaro").ok());
     scratch::fs::remove(records_ + "/install-exit-code");
     EXPECT_TRUE(veltaro::connect_vpn(sample_config, "veltaro").ok());
+}
+
+// As a real install takes seconds, told to; the call waits for it and the tunnel is then up.
+TEST_F(ConnectVpn, WaitsOutTheToolsInstallDelay) {
+    control("install-delay", "1\n");
+    const auto start = std::chrono::steady_clock::now();
+    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_GE(waited, std::chrono::seconds(1));
+    EXPECT_EQ(tunnel_failures::status_of(veltaro::vpn_status("veltaro")), "connected");
 }
 
 class RefusedNames : public ConnectVpn, public testing::WithParamInterface<std::string> {};

@@ -85,6 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"other\nveltaro", "disconnected"}, {"veltaro", "connected"}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The stand-ins keep the installed names escaped as calls.log writes them, one a line: a name
+// and its escape are two names.
+TEST_F(TunnelRoad, TheInstalledRecordHoldsEachNameEscaped) {
+    control("installed", "a\\nb\nx\\\\y\n");
+    EXPECT_EQ(status_of(veltaro::vpn_status("a\nb")), "connected");
+    EXPECT_EQ(status_of(veltaro::vpn_status("a\\nb")), "disconnected");
+    EXPECT_EQ(status_of(veltaro::vpn_status("x\\y")), "connected");
+    ASSERT_EQ(status_of(veltaro::disconnect_vpn("a\nb")), "<nothing>");
+    EXPECT_EQ(recorded("installed"), "x\\\\y\n");
+    install_by_hand("veltaro");
+    EXPECT_EQ(recorded("installed"), "x\\\\y\nveltaro\n");
+}
+
 struct StatusCase {
     const char* label;
     const char* output;
