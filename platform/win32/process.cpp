@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "handle_list.hpp"
 #include "platform/error_texts.hpp"
 #include "platform/program_lookup.hpp"
 #include "platform/random.hpp"
@@ -70,16 +71,23 @@ Result<UniqueHandle> start(std::string_view name, const std::vector<std::string>
     const std::wstring application = win32::to_wide(path.value());
     std::wstring line = win32::to_wide(windows::command_line(name, arguments));
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = streams.input.get();
-    startup.hStdOutput = streams.output.get();
-    startup.hStdError = streams.error.get();
+    // The tool inherits its standard streams and no other handle of this process.
+    win32::InheritedHandles inherited{streams.input.get(), streams.output.get(),
+                                      streams.error.get()};
+    if (auto prepared = inherited.prepare(); !prepared)
+        return fail(prepared.error());
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = streams.input.get();
+    startup.StartupInfo.hStdOutput = streams.output.get();
+    startup.StartupInfo.hStdError = streams.error.get();
+    startup.lpAttributeList = inherited.attributes();
+    const DWORD flags = kCreationFlags | (inherited.any() ? EXTENDED_STARTUPINFO_PRESENT : 0);
     PROCESS_INFORMATION started{};
-    // The environment, the current folder and the inheritable handles are this process's.
-    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, kCreationFlags,
-                        nullptr, nullptr, &startup, &started)) {
+    // The environment and the current folder are this process's.
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, inherited.any(), flags,
+                        nullptr, nullptr, &startup.StartupInfo, &started)) {
         return fail(last_system_error_text());
     }
     CloseHandle(started.hThread);

@@ -4,6 +4,8 @@
 //   VELTARO_PROBE_REPORT      file for the report (JSON)
 //   VELTARO_PROBE_READ_INPUT  read standard input to its end first, for the report
 //   VELTARO_PROBE_MARKER      reported as it is
+//   VELTARO_PROBE_HANDLE      a handle's value (decimal) in the starting process: the report
+//                             names the file it leads to here, if it was inherited
 //   VELTARO_PROBE_ERR_BYTES   that many "e" on standard error, then
 //   VELTARO_PROBE_ERR_FILE    that file's bytes on standard error, then
 //   VELTARO_PROBE_OUT_BYTES   that many "o" on standard output, then
@@ -13,6 +15,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +82,18 @@ int wmain(int argc, wchar_t** argv) {
         report["input"] = read_all(stdin);
     if (auto marker = environment(L"VELTARO_PROBE_MARKER"))
         report["marker"] = utf8(*marker);
+    if (auto value = environment(L"VELTARO_PROBE_HANDLE")) {
+        const auto handle =
+            reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::stoull(*value)));
+        std::wstring path(MAX_PATH, L'\0');
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+        report["handle_file"] = nullptr;
+        if (length > 0 && length < path.size()) {
+            path.resize(length);
+            report["handle_file"] = utf8(path);
+        }
+    }
     if (auto path = environment(L"VELTARO_PROBE_REPORT")) {
         std::ofstream{std::filesystem::path(*path), std::ios::binary}
             << report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <cstdint>
+
 #include "platform/process.hpp"
 #include "windows_test_support.hpp"
 
@@ -24,6 +26,7 @@ class Process : public testing::Test {
     ScopedEnv report_{"VELTARO_PROBE_REPORT", temp_ / "report.json"};
     ScopedEnv read_input_{"VELTARO_PROBE_READ_INPUT", std::nullopt};
     ScopedEnv marker_{"VELTARO_PROBE_MARKER", std::nullopt};
+    ScopedEnv handle_{"VELTARO_PROBE_HANDLE", std::nullopt};
     ScopedEnv err_bytes_{"VELTARO_PROBE_ERR_BYTES", std::nullopt};
     ScopedEnv err_file_{"VELTARO_PROBE_ERR_FILE", std::nullopt};
     ScopedEnv out_bytes_{"VELTARO_PROBE_OUT_BYTES", std::nullopt};
@@ -104,6 +107,26 @@ TEST_F(Process, AToolRunsWithThisProgramsOwnStandardStreams) {
     ASSERT_TRUE(status.ok()) << status.error();
     EXPECT_EQ(scratch::read_file(out), "ooo");
     EXPECT_EQ(scratch::read_file(err), "ee");
+}
+
+// Of this process's inheritable handles a tool gets only its standard streams, whoever made the
+// others; the probe reports whether the handle it is told of leads to a file in its process.
+TEST_F(Process, AToolInheritsNoHandleButItsStandardStreams) {
+    const scratch::fs::path held = temp_.path() / "held";
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE file = CreateFileW(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ScopedEnv handle("VELTARO_PROBE_HANDLE",
+                     std::to_string(reinterpret_cast<std::uintptr_t>(file)));
+    auto status = platform::run_program("probe", {});
+    const auto plain = report();
+    auto captured = platform::run_program_captured("probe", {});
+    CloseHandle(file);
+    ASSERT_TRUE(status.ok()) << status.error();
+    ASSERT_TRUE(captured.ok()) << captured.error();
+    EXPECT_EQ(plain["handle_file"], nullptr);
+    EXPECT_EQ(report()["handle_file"], nullptr);
 }
 
 struct StartFailure {
