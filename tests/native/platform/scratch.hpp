@@ -40,6 +40,20 @@ inline fs::path path_of(std::string_view utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// Removes the folder and all in it, as far as it can.
+inline void remove_tree(const fs::path& path) {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+#ifdef _WIN32
+    // Under Wine a program's end is seen a moment before its current folder is let go.
+    for (int attempt = 0; ignored && attempt < 200; ++attempt) {
+        Sleep(10);
+        ignored.clear();
+        fs::remove_all(path, ignored);
+    }
+#endif
+}
+
 class TempFolder {
   public:
     TempFolder() {
@@ -57,7 +71,7 @@ class TempFolder {
     ~TempFolder() {
         std::error_code ignored;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
+        remove_tree(path_);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
