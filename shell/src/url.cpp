@@ -6,29 +6,11 @@
 
 #include <glib.h>
 
+#include "default_port.hpp"
 #include "lower_ascii.hpp"
 
 namespace shell {
 namespace {
-
-struct SchemePort {
-    std::string_view scheme;
-    int port;
-};
-
-// Schemes that always name a host, with the port they use when none is written.
-constexpr SchemePort kHostSchemes[] = {
-    {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443}, {"ftp", 21},
-};
-
-const SchemePort* host_scheme(std::string_view scheme) {
-    for (const SchemePort& entry : kHostSchemes) {
-        if (entry.scheme == scheme) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
 
 bool is_reg_name_char(char c) {
     constexpr std::string_view kAllowed = "-._~!$&'()*+,;=%";
@@ -85,8 +67,9 @@ platform::Result<Url> parse_url(const std::string& text) {
         return platform::fail("invalid URL: the path begins with \"//\" but there is no host");
     }
 
-    const SchemePort* known = host_scheme(url.scheme);
-    if (known && url.host.empty()) {
+    // A scheme with a default port always names a host.
+    const std::optional<int> scheme_port = default_port(url.scheme);
+    if (scheme_port && url.host.empty()) {
         return platform::fail("invalid URL: " + url.scheme + " needs a host");
     }
     if (!is_valid_host(url.host)) {
@@ -94,7 +77,7 @@ platform::Result<Url> parse_url(const std::string& text) {
     }
     // The normalised parse reports a scheme's default port even where none was written.
     const int port = g_uri_get_port(parsed);
-    if (port >= 0 && !(known && known->port == port)) {
+    if (port >= 0 && scheme_port != port) {
         url.port = port;
     }
 

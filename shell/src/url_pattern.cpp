@@ -6,19 +6,12 @@
 #include <cctype>
 #include <charconv>
 
+#include "default_port.hpp"
 #include "lower_ascii.hpp"
 #include "shell/wildcard.hpp"
 
 namespace shell {
 namespace {
-
-std::optional<int> default_port(std::string_view scheme) {
-    if (scheme == "http" || scheme == "ws")
-        return 80;
-    if (scheme == "https" || scheme == "wss")
-        return 443;
-    return std::nullopt;
-}
 
 bool is_scheme(std::string_view text) {
     if (text.empty() || !std::isalpha(static_cast<unsigned char>(text.front())))
