@@ -7,6 +7,7 @@
 #include <glib.h>
 
 #include "default_port.hpp"
+#include "glib_handles.hpp"
 #include "lower_ascii.hpp"
 
 namespace shell {
@@ -43,13 +44,15 @@ platform::Result<Url> parse_url(const std::string& text) {
     if (text.find('\0') != text.npos) {
         return platform::fail("invalid URL: contains a NUL character");
     }
-    g_autoptr(GError) error = nullptr;
-    g_autoptr(GUri) parsed = g_uri_parse(
+    GError* parse_error = nullptr;
+    GUriPtr owned(g_uri_parse(
         text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
-        &error);
+        &parse_error));
+    GErrorPtr error(parse_error);
+    GUri* parsed = owned.get();
     if (!parsed) {
         return platform::fail("invalid URL: " +
-                              (error ? std::string(error->message) : "unreadable"));
+                              (error ? std::string(error.get()->message) : "unreadable"));
     }
 
     auto scheme = required(g_uri_get_scheme(parsed), "scheme");
@@ -82,11 +85,10 @@ platform::Result<Url> parse_url(const std::string& text) {
     }
 
     const char* host = g_uri_get_host(parsed) ? url.host.c_str() : nullptr;
-    g_autofree gchar* joined =
-        g_uri_join(G_URI_FLAGS_ENCODED, url.scheme.c_str(), g_uri_get_userinfo(parsed), host,
-                   url.port.value_or(-1), url.path.c_str(), g_uri_get_query(parsed),
-                   g_uri_get_fragment(parsed));
-    auto written = required(joined, "written form");
+    GTextPtr joined(g_uri_join(G_URI_FLAGS_ENCODED, url.scheme.c_str(), g_uri_get_userinfo(parsed),
+                               host, url.port.value_or(-1), url.path.c_str(),
+                               g_uri_get_query(parsed), g_uri_get_fragment(parsed)));
+    auto written = required(joined.get(), "written form");
     if (!written) {
         return platform::fail(written.error());
     }

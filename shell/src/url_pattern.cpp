@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "default_port.hpp"
+#include "glib_handles.hpp"
 #include "lower_ascii.hpp"
 #include "shell/wildcard.hpp"
 
@@ -57,7 +58,8 @@ struct AddressParts {
 
 std::optional<AddressParts> parse_address(std::string_view url) {
     std::string text(url);
-    GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+    GUriPtr owned(g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+    GUri* uri = owned.get();
     if (uri == nullptr)
         return std::nullopt;
     std::optional<AddressParts> parts;
@@ -73,7 +75,6 @@ std::optional<AddressParts> parse_address(std::string_view url) {
         if (parts->path.empty())
             parts->path = "/";
     }
-    g_uri_unref(uri);
     return parts;
 }
 

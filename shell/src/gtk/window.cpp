@@ -13,6 +13,8 @@
 namespace shell::gtk {
 namespace {
 
+using UserScriptPtr = platform::UniqueHandle<WebKitUserScript*, webkit_user_script_unref>;
+
 // Where a webview's answers go. Answers are evaluated on the window's thread, possibly after
 // the webview has gone or shows another document: `document` counts the documents it has shown,
 // so that an answer reaches only the document that made the call.
@@ -132,11 +134,10 @@ GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& set
     apply_window_settings(GTK_WINDOW(window), settings, setup.defaultIcon);
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    WebKitUserScript* init =
+    UserScriptPtr init(
         webkit_user_script_new(setup.initScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content.get(), init);
-    webkit_user_script_unref(init);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content.get(), init.get());
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context,
                                               "user-content-manager", content.get(), nullptr));
