@@ -1,0 +1,57 @@
+#include "acceleration.hpp"
+
+#include <gdk/gdkx.h>
+
+#include <GL/glx.h>
+#include <GL/glxext.h>
+
+#include <cstring>
+
+#include "platform/environment.hpp"
+#include "shell/hardware_acceleration.hpp"
+
+namespace shell::gtk {
+namespace {
+
+// GTK has loaded the display's GL driver when it chose its visuals, so asking its renderer's
+// name through GLX costs well under a millisecond; it needs no GL context.
+GlRenderer query_gl_renderer() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
+        // Another windowing system: nothing cheap to ask, so the engine decides.
+        return {true, ""};
+    }
+    Display* x_display = gdk_x11_display_get_xdisplay(display);
+    int error_base = 0;
+    int event_base = 0;
+    if (!glXQueryExtension(x_display, &error_base, &event_base)) {
+        return {false, ""};
+    }
+    const int screen = DefaultScreen(x_display);
+    const char* extensions = glXQueryExtensionsString(x_display, screen);
+    if (extensions == nullptr || std::strstr(extensions, "GLX_MESA_query_renderer") == nullptr) {
+        return {true, ""};
+    }
+    const auto query = reinterpret_cast<PFNGLXQUERYRENDERERSTRINGMESAPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererStringMESA")));
+    const char* name =
+        query != nullptr ? query(x_display, screen, 0, GLX_RENDERER_DEVICE_ID_MESA) : nullptr;
+    return {true, name != nullptr ? name : ""};
+}
+
+HardwareAcceleration chosen_acceleration() {
+    static const HardwareAcceleration chosen = choose_hardware_acceleration(
+        platform::get_env(std::string(kHardwareAccelerationVariable)), query_gl_renderer());
+    return chosen;
+}
+
+}  // namespace
+
+void apply_hardware_acceleration(WebKitSettings* settings) {
+    if (chosen_acceleration() == HardwareAcceleration::Never) {
+        webkit_settings_set_hardware_acceleration_policy(settings,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
+}
+
+}  // namespace shell::gtk
