@@ -2,6 +2,7 @@
 
 #include <gdk/gdkx.h>
 
+#define GLX_GLXEXT_PROTOTYPES
 #include <GL/glx.h>
 #include <GL/glxext.h>
 
@@ -14,7 +15,9 @@ namespace shell::gtk {
 namespace {
 
 // GTK has loaded the display's GL driver when it chose its visuals, so asking its renderer's
-// name through GLX costs well under a millisecond; it needs no GL context.
+// name through GLX needs no context and costs under a millisecond. (glXQueryExtension and
+// glXGetProcAddress cost several: the extension list says whether there is GL at all, and
+// the legacy GL library exports the query itself.)
 GlRenderer query_gl_renderer() {
     GdkDisplay* display = gdk_display_get_default();
     if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
@@ -22,20 +25,16 @@ GlRenderer query_gl_renderer() {
         return {true, ""};
     }
     Display* x_display = gdk_x11_display_get_xdisplay(display);
-    int error_base = 0;
-    int event_base = 0;
-    if (!glXQueryExtension(x_display, &error_base, &event_base)) {
-        return {false, ""};
-    }
     const int screen = DefaultScreen(x_display);
     const char* extensions = glXQueryExtensionsString(x_display, screen);
-    if (extensions == nullptr || std::strstr(extensions, "GLX_MESA_query_renderer") == nullptr) {
+    if (extensions == nullptr) {
+        return {false, ""};
+    }
+    if (std::strstr(extensions, "GLX_MESA_query_renderer") == nullptr) {
         return {true, ""};
     }
-    const auto query = reinterpret_cast<PFNGLXQUERYRENDERERSTRINGMESAPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererStringMESA")));
     const char* name =
-        query != nullptr ? query(x_display, screen, 0, GLX_RENDERER_DEVICE_ID_MESA) : nullptr;
+        glXQueryRendererStringMESA(x_display, screen, 0, GLX_RENDERER_DEVICE_ID_MESA);
     return {true, name != nullptr ? name : ""};
 }
 
