@@ -3,14 +3,18 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 
-// The program's configurations, each by the environment that selects it.
+// The program's configurations, each by the environment that selects it. Where the program
+// turns acceleration off it also turns the DMA-BUF renderer off, unless the variable says "0".
 export const veltaroVariants = {
   // As shipped: the program picks the engine's settings for the machine itself.
   auto: {},
   // The engine's own defaults.
   default: { VELTARO_HARDWARE_ACCELERATION: "default" },
-  // Hardware acceleration policy "never".
+  // Hardware acceleration policy "never", and the DMA-BUF renderer off.
   never: { VELTARO_HARDWARE_ACCELERATION: "never" },
+  // Policy "never" alone.
+  "never-only": { VELTARO_HARDWARE_ACCELERATION: "never", WEBKIT_DISABLE_DMABUF_RENDERER: "0" },
+  // The engine's defaults but one.
   "no-dmabuf": { VELTARO_HARDWARE_ACCELERATION: "default", WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
   "no-compositing": {
     VELTARO_HARDWARE_ACCELERATION: "default",
@@ -19,10 +23,6 @@ export const veltaroVariants = {
   "cpu-rendering": {
     VELTARO_HARDWARE_ACCELERATION: "default",
     WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1",
-  },
-  "never+no-dmabuf": {
-    VELTARO_HARDWARE_ACCELERATION: "never",
-    WEBKIT_DISABLE_DMABUF_RENDERER: "1",
   },
 };
 

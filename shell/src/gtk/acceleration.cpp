@@ -38,16 +38,22 @@ GlRenderer query_gl_renderer() {
     return {true, name != nullptr ? name : ""};
 }
 
-HardwareAcceleration chosen_acceleration() {
-    static const HardwareAcceleration chosen = choose_hardware_acceleration(
-        platform::get_env(std::string(kHardwareAccelerationVariable)), query_gl_renderer());
-    return chosen;
-}
+HardwareAcceleration chosen = HardwareAcceleration::EngineDefault;
 
 }  // namespace
 
+void choose_hardware_acceleration_for_display() {
+    chosen = choose_hardware_acceleration(
+        platform::get_env(std::string(kHardwareAccelerationVariable)), query_gl_renderer());
+    if (chosen == HardwareAcceleration::Never) {
+        // Without GPU painting the engine's DMA-BUF renderer only costs memory (some 5 MB in this
+        // process); a value the user set stays.
+        g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    }
+}
+
 void apply_hardware_acceleration(WebKitSettings* settings) {
-    if (chosen_acceleration() == HardwareAcceleration::Never) {
+    if (chosen == HardwareAcceleration::Never) {
         webkit_settings_set_hardware_acceleration_policy(settings,
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }

@@ -3,8 +3,12 @@
 
 namespace shell::gtk {
 
-// Turns hardware acceleration off in the webview's settings where the display's GL is a
-// software one (or forced so); elsewhere the engine's default stays. The display is asked once.
+// Asks the display's GL once, after GTK has started and before the web context exists: on a
+// software renderer (or forced so) the webviews paint without hardware acceleration.
+void choose_hardware_acceleration_for_display();
+
+// Turns hardware acceleration off in the webview's settings where it was so chosen; elsewhere
+// the engine's default stays.
 void apply_hardware_acceleration(WebKitSettings* settings);
 
 }  // namespace shell::gtk
