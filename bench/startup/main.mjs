@@ -16,7 +16,7 @@ import { parseArgs } from "node:util";
 import { startDisplay, startServers } from "./display.mjs";
 import { Person } from "./person.mjs";
 import { Probe } from "./probe.mjs";
-import { sleep, treeMemory, waitUntilGone } from "./processes.mjs";
+import { run, sleep, treeMemory, waitUntilGone } from "./processes.mjs";
 import { growthTable, slope, spread, startupTable } from "./report.mjs";
 import { chromiumSide, veltaroSide } from "./sides.mjs";
 
@@ -94,6 +94,12 @@ async function measure(side, { display, probe, cycles, growth, round }) {
     sample.pssAfterCyclesMiB = afterCycles.pssMiB;
     sample.ussAfterCyclesMiB = afterCycles.ussMiB;
     sample.processesAfterCycles = afterCycles.processes;
+  } catch (failure) {
+    // What the screen showed when the person got stuck, to look at afterwards.
+    const screenshot = join(build, "bench", "startup-failure.png");
+    mkdirSync(dirname(screenshot), { recursive: true });
+    await run("import", ["-window", "root", screenshot], { env: display.env }).catch(() => {});
+    throw new Error(`${side.name}, round ${round}: ${failure.message} (screen: ${screenshot})`);
   } finally {
     await launched.stop();
     await waitUntilGone(marker, launched.probePid, launched.pid);

@@ -63,12 +63,26 @@ export class Person {
     await this.#expect("the dashboard's Connect button", dashboardButton(colours.primary), 20_000);
   }
 
+  // Presses the button until the next one is drawn. A press the page missed is pressed again,
+  // as a person would, when the same button is still there after a while; while neither is
+  // drawn the page is busy, and the person waits.
+  async #pressUntil(what, shape, nextShape, { timeoutMs = 30_000, patienceMs = 5000 } = {}) {
+    const deadline = Date.now() + timeoutMs;
+    let button = await this.#expect(what, shape, 10_000);
+    for (;;) {
+      if (button) await this.#click(centre(button));
+      const next = await this.probe.button(nextShape, patienceMs);
+      if (next) return next;
+      if (Date.now() > deadline) throw new Error(`pressing ${what} drew nothing new`);
+      button = await this.probe.button(shape);
+    }
+  }
+
   // Connect, wait for "Disconnect", disconnect, wait for "Connect" again.
   async connectAndDisconnect() {
-    const connect = await this.#expect("Connect", dashboardButton(colours.primary), 10_000);
-    await this.#click(centre(connect));
-    const disconnect = await this.#expect("Disconnect", dashboardButton(colours.danger), 20_000);
-    await this.#click(centre(disconnect));
-    await this.#expect("Connect after disconnecting", dashboardButton(colours.primary), 20_000);
+    const connect = dashboardButton(colours.primary);
+    const disconnect = dashboardButton(colours.danger);
+    await this.#pressUntil("Connect", connect, disconnect);
+    await this.#pressUntil("Disconnect", disconnect, connect);
   }
 }
