@@ -17,7 +17,7 @@ import { startDisplay, startServers } from "./display.mjs";
 import { Person } from "./person.mjs";
 import { Probe } from "./probe.mjs";
 import { run, sleep, treeMemory, waitUntilGone } from "./processes.mjs";
-import { growthTable, slope, spread, startupTable } from "./report.mjs";
+import { growthTable, robustSlope, slope, spread, startupTable } from "./report.mjs";
 import { chromiumSide, veltaroSide } from "./sides.mjs";
 
 const repository = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
@@ -131,11 +131,14 @@ function growthOf(samples) {
     // The growth mode's figures come from its first round.
     const points = own[0].growth;
     const afterWarmUp = points.filter((p) => p.cycles >= growthWarmUp);
+    const pss = afterWarmUp.map((p) => ({ x: p.cycles, y: p.pssMiB }));
+    const uss = afterWarmUp.map((p) => ({ x: p.cycles, y: p.ussMiB }));
     growth[name] = {
       warmUpCycles: growthWarmUp,
       points: points.map(({ cycles, pssMiB, ussMiB }) => ({ cycles, pssMiB, ussMiB })),
-      pssMiBPerCycle: slope(afterWarmUp.map((p) => ({ x: p.cycles, y: p.pssMiB }))),
-      ussMiBPerCycle: slope(afterWarmUp.map((p) => ({ x: p.cycles, y: p.ussMiB }))),
+      pssMiBPerCycle: robustSlope(pss),
+      ussMiBPerCycle: robustSlope(uss),
+      leastSquares: { pssMiBPerCycle: slope(pss), ussMiBPerCycle: slope(uss) },
     };
   }
   return growth;

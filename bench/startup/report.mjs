@@ -10,6 +10,18 @@ export function spread(values) {
   return { min: Math.min(...values), median: median(values), max: Math.max(...values) };
 }
 
+// The median of the slopes between every two points (Theil and Sen): one sample that another
+// program's use of the same libraries pushed down or up does not tilt it.
+export function robustSlope(points) {
+  const slopes = [];
+  for (let i = 0; i < points.length; i += 1) {
+    for (let j = i + 1; j < points.length; j += 1) {
+      slopes.push((points[j].y - points[i].y) / (points[j].x - points[i].x));
+    }
+  }
+  return slopes.length === 0 ? 0 : median(slopes);
+}
+
 // The least-squares slope of y over x.
 export function slope(points) {
   const n = points.length;
@@ -68,9 +80,13 @@ export function growthTable(growth) {
     lines.push(`  PSS     ${side.points.map((p) => p.pssMiB.toFixed(1).padStart(6)).join("")}`);
     lines.push(`  USS     ${side.points.map((p) => p.ussMiB.toFixed(1).padStart(6)).join("")}`);
     lines.push(
-      `  growth after ${side.warmUpCycles} cycles (least squares): ` +
+      `  growth after ${side.warmUpCycles} cycles (median of slopes): ` +
         `PSS ${side.pssMiBPerCycle.toFixed(3)} MiB/cycle, ` +
         `USS ${side.ussMiBPerCycle.toFixed(3)} MiB/cycle`,
+    );
+    lines.push(
+      `  (least squares: PSS ${side.leastSquares.pssMiBPerCycle.toFixed(3)}, ` +
+        `USS ${side.leastSquares.ussMiBPerCycle.toFixed(3)} MiB/cycle)`,
     );
   }
   return lines.join("\n");
