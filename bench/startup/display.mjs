@@ -1,6 +1,6 @@
 // The benchmark's own X display, with a window manager as a desktop has, and the two servers
 // the page talks to: the stand-in service and, for Chromium, the preview server of build/web.
-import { existsSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { run, sleep, startProcess, stopProcess } from "./processes.mjs";
 
@@ -20,10 +20,18 @@ async function waitUntil(what, check, timeoutMs = 20_000) {
   }
 }
 
+// A display is taken while the server named in its lock file runs; Xvfb replaces a stale lock.
+function displayTaken(number) {
+  try {
+    process.kill(Number(readFileSync(`/tmp/.X${number}-lock`, "utf8").trim()), 0);
+    return true;
+  } catch (failure) {
+    return failure.code === "EPERM";
+  }
+}
+
 export async function startDisplay() {
-  const number = displayNumbers.find(
-    (n) => !existsSync(`/tmp/.X${n}-lock`) && !existsSync(`/tmp/.X11-unix/X${n}`),
-  );
+  const number = displayNumbers.find((n) => !displayTaken(n));
   if (number === undefined) {
     throw new Error(`displays :${displayNumbers.join(", :")} are all taken`);
   }

@@ -8,11 +8,12 @@ const started = new Set();
 
 export const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
-// Whatever is still running when the benchmark ends, however it ends, is killed by its id.
+// Whatever is still running when the benchmark ends, however it ends, is told to stop by its
+// id: each clears up after itself (the probe stops its program, Xvfb removes its lock).
 process.on("exit", () => {
   for (const child of started) {
     try {
-      process.kill(child.pid, "SIGKILL");
+      process.kill(child.pid, "SIGTERM");
     } catch {
       // Gone already.
     }
