@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "acceleration.hpp"
 #include "asset_scheme.hpp"
 #include "data_folder.hpp"
 #include "gobject_ptr.hpp"
@@ -63,6 +64,7 @@ std::string Builder::build_and_run(AppContext context) && {
     if (!gtk_init_check(nullptr, nullptr)) {
         return "GTK could not be initialised: no display is available";
     }
+    gtk::choose_hardware_acceleration_for_display();
 
     auto host = std::make_unique<Host>();
     host->context = std::move(context);

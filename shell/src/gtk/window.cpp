@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "acceleration.hpp"
 #include "gobject_ptr.hpp"
 #include "posted_message.hpp"
 #include "shell/asset_protocol.hpp"
@@ -159,6 +160,7 @@ GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& set
         static_cast<GConnectFlags>(0));
 
     WebKitSettings* web_settings = webkit_web_view_get_settings(webview);
+    apply_hardware_acceleration(web_settings);
     webkit_settings_set_media_playback_requires_user_gesture(web_settings, FALSE);
     webkit_settings_set_enable_developer_extras(web_settings, settings.devtools.value_or(false));
     webkit_settings_set_enable_javascript(web_settings, !settings.javascriptDisabled);
