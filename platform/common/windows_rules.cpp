@@ -1,7 +1,35 @@
 #include "platform/windows_rules.hpp"
 
+#include <algorithm>
+#include <array>
+
 namespace platform::windows {
 namespace {
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
+           });
+}
+
+// The names Windows opens as devices instead of files (the digits as UTF-8).
+bool is_device_name(std::string_view stem) {
+    static constexpr std::array<std::string_view, 4> plain = {"CON", "PRN", "AUX", "NUL"};
+    for (std::string_view device : plain) {
+        if (equal_ignoring_ascii_case(stem, device))
+            return true;
+    }
+    static constexpr std::array<std::string_view, 13> digits = {
+        "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+    for (std::string_view port : {std::string_view("COM"), std::string_view("LPT")}) {
+        if (stem.size() < port.size() || !equal_ignoring_ascii_case(stem.substr(0, 3), port))
+            continue;
+        if (std::find(digits.begin(), digits.end(), stem.substr(3)) != digits.end())
+            return true;
+    }
+    return false;
+}
 
 void append_argument(std::string& line, std::string_view argument) {
     const bool quoted = argument.empty() || argument.find_first_of(" \t") != std::string_view::npos;
@@ -26,6 +54,21 @@ void append_argument(std::string& line, std::string_view argument) {
 }
 
 }  // namespace
+
+bool is_unusable_file_name(std::string_view name) {
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
+            return true;
+        }
+    }
+    if (name.ends_with('.') || name.ends_with(' '))
+        return true;
+    // The device is what comes before the first dot, blanks at its end left out.
+    std::string_view stem = name.substr(0, name.find('.'));
+    while (stem.ends_with(' ')) stem.remove_suffix(1);
+    return is_device_name(stem);
+}
 
 std::string search_name(std::string_view name) {
     std::string found(name);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include <glib.h>
-
 namespace shell {
 namespace {
 
@@ -98,12 +96,21 @@ static_assert(std::size(kKeys) == 61, "a window record has 61 keys");
 }  // namespace
 
 Theme parse_theme(std::string_view text) {
-    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-        return Theme::Light;
+    // Under Unicode's full lower-casing only these become the letters of "dark": the ASCII
+    // letters in either case, and KELVIN SIGN (U+212A), which becomes "k".
+    constexpr std::string_view kelvin_sign = "\xE2\x84\xAA";
+    std::string_view rest = text;
+    for (char letter : std::string_view("dark")) {
+        const char capital = static_cast<char>(letter - 'a' + 'A');
+        if (!rest.empty() && (rest.front() == letter || rest.front() == capital)) {
+            rest.remove_prefix(1);
+        } else if (letter == 'k' && rest.starts_with(kelvin_sign)) {
+            rest.remove_prefix(kelvin_sign.size());
+        } else {
+            return Theme::Light;
+        }
     }
-    // Full Unicode lower-casing, so that every spelling that lower-cases to "dark" counts.
-    g_autofree gchar* lower = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
-    return std::string_view(lower) == "dark" ? Theme::Dark : Theme::Light;
+    return rest.empty() ? Theme::Dark : Theme::Light;
 }
 
 const std::vector<std::string_view>& window_settings_keys() {

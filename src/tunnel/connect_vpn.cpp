@@ -8,7 +8,7 @@
 namespace veltaro {
 
 CommandResult connect_vpn(const std::string& config, const std::string& name) {
-    if (tunnel::holds_path_separator(name))
+    if (tunnel::is_refused_tunnel_name(name))
         return fail_with(tunnel::messages::refused_tunnel_name());
 
     auto app_data = platform::get_env(std::string(tunnel::app_data_variable));

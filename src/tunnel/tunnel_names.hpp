@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/windows_rules.hpp"
+
 namespace veltaro::tunnel {
 
 inline constexpr std::string_view config_folder_name = "Veltaro";
@@ -31,9 +33,11 @@ inline std::string service_name(std::string_view tunnel_name) {
     return std::string(service_name_prefix) + std::string(tunnel_name);
 }
 
-// A name that would lead the configuration file out of its folder.
-inline bool holds_path_separator(std::string_view tunnel_name) {
-    return tunnel_name.find_first_of("\\/:") != std::string_view::npos;
+// A name that would lead the configuration file out of its folder, or one that Windows cannot
+// hold as a file's name (a device name such as CON would not even reach a file). The file
+// belongs to Windows' tools, so every build refuses the same names.
+inline bool is_refused_tunnel_name(std::string_view tunnel_name) {
+    return platform::windows::is_unusable_file_name(tunnel_name);
 }
 
 }  // namespace veltaro::tunnel

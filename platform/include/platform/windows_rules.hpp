@@ -1,10 +1,17 @@
 #pragma once
-// Windows' rules for starting a program, kept portable so that every machine tests them.
+// Windows' rules for file names and for starting a program, kept portable so that every machine
+// tests them.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform::windows {
+
+// Whether Windows cannot hold the text as the name of a file in a folder: it holds a character
+// below U+0020 or one of <>:"/\|?*, ends with a dot or a blank, or names a device (CON, PRN,
+// AUX, NUL, COM0 to COM9, LPT0 to LPT9, COM or LPT with a superscript digit), in any letter case
+// and also with an extension ("nul.txt") or blanks before it.
+bool is_unusable_file_name(std::string_view name);
 
 // The name a program is looked for under: ".exe" is added to a name without a dot.
 std::string search_name(std::string_view name);

@@ -130,14 +130,15 @@ struct ThemeCase {
 
 TEST(ParseTheme, DarkInAnyLetterCaseElseLight) {
     const std::vector<ThemeCase> cases = {
-        {"dark", shell::Theme::Dark},      {"DARK", shell::Theme::Dark},
-        {"Dark", shell::Theme::Dark},      {"dArK", shell::Theme::Dark},
+        {"dark", shell::Theme::Dark},       {"DARK", shell::Theme::Dark},
+        {"Dark", shell::Theme::Dark},       {"dArK", shell::Theme::Dark},
         {"dar\u212A", shell::Theme::Dark},  // KELVIN SIGN lower-cases to "k"
-        {"light", shell::Theme::Light},    {"Light", shell::Theme::Light},
-        {"", shell::Theme::Light},         {" dark", shell::Theme::Light},
-        {"dark ", shell::Theme::Light},    {"darker", shell::Theme::Light},
-        {"dar", shell::Theme::Light},      {std::string("dark\0", 5), shell::Theme::Light},
-        {"\xff\xfe", shell::Theme::Light},
+        {"light", shell::Theme::Light},     {"Light", shell::Theme::Light},
+        {"", shell::Theme::Light},          {" dark", shell::Theme::Light},
+        {"dark ", shell::Theme::Light},     {"darker", shell::Theme::Light},
+        {"dar", shell::Theme::Light},       {std::string("dark\0", 5), shell::Theme::Light},
+        {"\xff\xfe", shell::Theme::Light},  {"DAR\u212A", shell::Theme::Dark},
+        {"d\u212Ark", shell::Theme::Light}, {"\u212A", shell::Theme::Light},
     };
     for (const ThemeCase& c : cases) {
         EXPECT_EQ(shell::parse_theme(c.text), c.expected) << '"' << c.text << '"';

@@ -126,13 +126,13 @@ TEST_F(HandleInvoke, ACommandFailureRejectsWithItsText) {
 }
 
 TEST_F(HandleInvoke, ErrorTextsStayJsonStringsWhateverTheyHold) {
-    control("install-exit-code", "1");
+    // The refusal of this name holds quotes and a backslash.
     ASSERT_TRUE(invoke("connect_vpn", Json{{"config", "x"}, {"name", "\"quoted\" <b>&amp;"}}));
     Answer answer = only_answer();
     EXPECT_FALSE(answer.ok);
     ASSERT_TRUE(answer.value.is_string());
-    EXPECT_EQ(answer.value,
-              "Tunnel tool exited with status exit code: 1. Run the app with admin/root rights.");
+    EXPECT_EQ(answer.value, "Invalid tunnel name: it must not contain \"\\\", \"/\" or \":\".");
+    EXPECT_THAT(calls(), IsEmpty());
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 #pragma once
 // Test helpers: throw-away folders, environment and current folder set for one test, and small
-// executable scripts.
+// files. Paths go to and come from the platform layer as UTF-8 text.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,13 +23,36 @@ namespace scratch {
 
 namespace fs = std::filesystem;
 
+// The separator the platform layer joins paths with.
+#ifdef _WIN32
+inline constexpr char separator = '\\';
+#else
+inline constexpr char separator = '/';
+#endif
+
+// A path's UTF-8 text (on Windows, string() would use the ANSI code page instead).
+inline std::string text(const fs::path& path) {
+    const auto bytes = path.u8string();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline fs::path path_of(std::string_view utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "veltaro-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fs::path candidate =
+                fs::temp_directory_path() / ("veltaro-test-" + std::to_string(random()));
+            if (fs::create_directory(candidate)) {
+                path_ = candidate;
+                return;
+            }
+        }
+        throw std::runtime_error("no fresh temporary folder");
     }
     ~TempFolder() {
         std::error_code ignored;
@@ -35,7 +63,7 @@ class TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
 
     const fs::path& path() const { return path_; }
-    std::string operator/(const std::string& part) const { return (path_ / part).string(); }
+    std::string operator/(const std::string& part) const { return text(path_ / path_of(part)); }
 
   private:
     fs::path path_;
@@ -45,8 +73,7 @@ class TempFolder {
 class ScopedEnv {
   public:
     ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-        if (const char* old = getenv(name_.c_str()))
-            old_ = old;
+        old_ = read();
         apply(value);
     }
     ~ScopedEnv() { apply(old_); }
@@ -54,13 +81,36 @@ class ScopedEnv {
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
   private:
-    void apply(const std::optional<std::string>& value) {
+#ifdef _WIN32
+    // The process's own block, which the platform layer reads and started programs inherit.
+    std::optional<std::string> read() const {
+        const std::wstring name = path_of(name_).wstring();
+        SetLastError(ERROR_SUCCESS);
+        const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+        if (size == 0)
+            return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt
+                                                            : std::optional<std::string>("");
+        std::wstring value(size, L'\0');
+        value.resize(GetEnvironmentVariableW(name.c_str(), value.data(), size));
+        return text(fs::path(value));
+    }
+    void apply(const std::optional<std::string>& value) const {
+        const std::wstring name = path_of(name_).wstring();
+        SetEnvironmentVariableW(name.c_str(), value ? path_of(*value).c_str() : nullptr);
+    }
+#else
+    std::optional<std::string> read() const {
+        const char* value = getenv(name_.c_str());
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    void apply(const std::optional<std::string>& value) const {
         if (value) {
             setenv(name_.c_str(), value->c_str(), 1);
         } else {
             unsetenv(name_.c_str());
         }
     }
+#endif
     std::string name_;
     std::optional<std::string> old_;
 };
@@ -78,6 +128,21 @@ class ScopedCurrentFolder {
     fs::path old_;
 };
 
+inline void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::optional<std::string> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+#ifndef _WIN32
 // Lets this process write files of at most `bytes` until the end of the scope: a write past it
 // fails with EFBIG (the signal the system would send instead is ignored meanwhile).
 class ScopedFileSizeLimit {
@@ -102,20 +167,6 @@ class ScopedFileSizeLimit {
     sighandler_t old_handler_ = SIG_DFL;
 };
 
-inline void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-inline std::optional<std::string> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // A shell script that can be started as a program.
 inline void write_script(const fs::path& path, const std::string& body) {
     write_file(path, "#!/bin/sh\n" + body + "\n");
@@ -128,5 +179,6 @@ inline unsigned mode_of(const fs::path& path) {
         return 0;
     return info.st_mode & 0777;
 }
+#endif
 
 }  // namespace scratch

@@ -5,7 +5,55 @@
 namespace {
 
 using platform::windows::command_line;
+using platform::windows::is_unusable_file_name;
 using platform::windows::search_name;
+
+struct FileNameCase {
+    std::string name;
+    bool unusable;
+};
+
+void PrintTo(const FileNameCase& c, std::ostream* out) {
+    *out << testing::PrintToString(c.name);
+}
+
+class WindowsFileName : public testing::TestWithParam<FileNameCase> {};
+
+TEST_P(WindowsFileName, IsUsableOrNot) {
+    EXPECT_EQ(is_unusable_file_name(GetParam().name), GetParam().unusable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, WindowsFileName,
+    testing::Values(FileNameCase{"CON", true}, FileNameCase{"con", true}, FileNameCase{"Prn", true},
+                    FileNameCase{"aux", true}, FileNameCase{"NUL", true},
+                    FileNameCase{"nul.", true}, FileNameCase{"nul.txt", true},
+                    FileNameCase{"CON.conf", true}, FileNameCase{"aux.tar.gz", true},
+                    FileNameCase{"con .txt", true}, FileNameCase{"COM0", true},
+                    FileNameCase{"com1", true}, FileNameCase{"COM9.log", true},
+                    FileNameCase{"lpt1", true}, FileNameCase{"LPT9", true},
+                    FileNameCase{"COM\u00b9", true}, FileNameCase{"lpt\u00b3.x", true},
+                    // Only the device names themselves, not names that start with one.
+                    FileNameCase{"CONSOLE", false}, FileNameCase{"con-1", false},
+                    FileNameCase{"xnul", false}, FileNameCase{"COM10", false},
+                    FileNameCase{"COM", false}, FileNameCase{"LPT", false},
+                    FileNameCase{"COM1x", false}, FileNameCase{"COM\u2074", false},
+                    FileNameCase{"nulx.txt", false}, FileNameCase{" con", false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, WindowsFileName,
+    testing::Values(FileNameCase{"veltaro", false}, FileNameCase{"vel taro", false},
+                    FileNameCase{".hidden", false}, FileNameCase{"a.b", false},
+                    FileNameCase{"\u00fcber \u65e5\u672c", false}, FileNameCase{"a\x7f", false},
+                    FileNameCase{"a'b&c;d[e]", false}, FileNameCase{"trailing.", true},
+                    FileNameCase{"trailing ", true}, FileNameCase{".", true},
+                    FileNameCase{"..", true}, FileNameCase{std::string("a\0b", 3), true},
+                    FileNameCase{"a\tb", true}, FileNameCase{"a\nb", true},
+                    FileNameCase{"\x1f", true}, FileNameCase{"a<b", true},
+                    FileNameCase{"a>b", true}, FileNameCase{"a:b", true},
+                    FileNameCase{"a\"b", true}, FileNameCase{"a/b", true},
+                    FileNameCase{"a\\b", true}, FileNameCase{"a|b", true},
+                    FileNameCase{"a?b", true}, FileNameCase{"a*b", true}));
 
 TEST(WindowsSearchName, AddsExeOnlyWithoutADot) {
     EXPECT_EQ(search_name("sc"), "sc.exe");

@@ -1,24 +1,22 @@
 #include <gmock/gmock.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "standin_fixture.hpp"
+#include "failure_tables.hpp"
+#include "name_table.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
 namespace {
 
 using standin::Call;
 using testing::ElementsAre;
+using tunnel_failures::StartFailure;
+using tunnel_failures::StartFailures;
+using tunnel_failures::status_of;
+using tunnel_names::NameCase;
+using tunnel_names::OddNames;
 
 class TunnelRoad : public standin::StandinTest {};
-
-std::string status_of(const veltaro::CommandResult& result) {
-    if (!result.ok())
-        return "error: " + result.error();
-    return result.value().value_or("<nothing>");
-}
 
 TEST_F(TunnelRoad, StatusFollowsConnectAndDisconnect) {
     EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "disconnected");
@@ -66,67 +64,38 @@ TEST_F(TunnelRoad, DisconnectFailsWhenTheToolRefuses) {
               "rights.");
 }
 
-TEST_F(TunnelRoad, DisconnectOfAToolEndedBySignalFails) {
-    use_own_tool("wireguard.exe", "kill -KILL $$");
-    EXPECT_EQ(status_of(veltaro::disconnect_vpn("veltaro")),
-              "error: Tunnel tool exited with status killed by signal 9. Run the app with "
-              "admin/root rights.");
-}
-
 TEST_F(TunnelRoad, DisconnectLeavesTheConfigFile) {
     ASSERT_TRUE(veltaro::connect_vpn("keep me", "veltaro").ok());
     ASSERT_TRUE(veltaro::disconnect_vpn("veltaro").ok());
     EXPECT_EQ(scratch::read_file(config_path()), "keep me");
 }
 
-// Any byte sequence is one tunnel name to the stand-ins, line breaks and tabs included: a name
-// must never match another one, or a part of one.
-struct NameCase {
-    const char* label;
-    std::vector<std::string> installed;
-    std::vector<std::pair<std::string, const char*>> statuses;
-};
-
-void PrintTo(const NameCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
-class OddNames : public TunnelRoad, public testing::WithParamInterface<NameCase> {};
-
+// Names that every system can hold as a file's; the others are in posix/.
 TEST_P(OddNames, AreEachOneName) {
-    for (const std::string& name : GetParam().installed) {
-        auto connected = veltaro::connect_vpn("x", name);
-        ASSERT_TRUE(connected.ok()) << connected.error();
-    }
+    for (const std::string& name : GetParam().installed) install_by_hand(name);
     for (const auto& [name, expected] : GetParam().statuses)
         EXPECT_EQ(status_of(veltaro::vpn_status(name)), expected) << testing::PrintToString(name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, OddNames,
-    testing::Values(
-        NameCase{"line_break_then_the_word", {"a"}, {{"a\nRUNNING", "disconnected"}}},
-        NameCase{"line_break_then_an_installed_name",
-                 {"veltaro"},
-                 {{"other\nveltaro", "disconnected"}, {"veltaro", "connected"}}},
-        NameCase{"installed_name_with_a_line_break",
-                 {"a\nb"},
-                 {{"a", "disconnected"}, {"b", "disconnected"}, {"a\nb", "connected"}}},
-        NameCase{"trailing_line_break",
-                 {"veltaro\n"},
-                 {{"veltaro", "disconnected"}, {"veltaro\n", "connected"}}},
-        NameCase{"tab_and_its_escape_differ",
-                 {"a\tb"},
-                 {{"a\\tb", "disconnected"}, {"a\tb", "connected"}}},
-        NameCase{"empty_line_inside", {"x\n\ny"}, {{"", "disconnected"}, {"x\n\ny", "connected"}}}),
+    Everywhere, OddNames,
+    testing::Values(NameCase{"line_break_then_the_word", {"a"}, {{"a\nRUNNING", "disconnected"}}},
+                    NameCase{"line_break_then_an_installed_name",
+                             {"veltaro"},
+                             {{"other\nveltaro", "disconnected"}, {"veltaro", "connected"}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(TunnelRoad, DisconnectingANameWithALineBreakLeavesItsParts) {
-    for (const char* name : {"a", "b", "a\nb"}) ASSERT_TRUE(veltaro::connect_vpn("x", name).ok());
-    ASSERT_TRUE(veltaro::disconnect_vpn("a\nb").ok());
-    EXPECT_EQ(status_of(veltaro::vpn_status("a\nb")), "disconnected");
-    EXPECT_EQ(status_of(veltaro::vpn_status("a")), "connected");
-    EXPECT_EQ(status_of(veltaro::vpn_status("b")), "connected");
+// The stand-ins keep the installed names escaped as calls.log writes them, one a line: a name
+// and its escape are two names.
+TEST_F(TunnelRoad, TheInstalledRecordHoldsEachNameEscaped) {
+    control("installed", "a\\nb\nx\\\\y\n");
+    EXPECT_EQ(status_of(veltaro::vpn_status("a\nb")), "connected");
+    EXPECT_EQ(status_of(veltaro::vpn_status("a\\nb")), "disconnected");
+    EXPECT_EQ(status_of(veltaro::vpn_status("x\\y")), "connected");
+    ASSERT_EQ(status_of(veltaro::disconnect_vpn("a\nb")), "<nothing>");
+    EXPECT_EQ(recorded("installed"), "x\\\\y\n");
+    install_by_hand("veltaro");
+    EXPECT_EQ(recorded("installed"), "x\\\\y\nveltaro\n");
 }
 
 struct StatusCase {
@@ -163,46 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"after_invalid_utf8", "\xff\xfe\xc3 RUNNING", "0", "connected"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(TunnelRoad, StatusIgnoresTheErrorOutput) {
-    use_own_tool("sc", "echo RUNNING >&2; echo 'STATE : 1  STOPPED'; exit 0");
-    EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "disconnected");
-}
-
-TEST_F(TunnelRoad, StatusReadsLargeOutputOnBothStreams) {
-    use_own_tool("sc",
-                 "/usr/bin/head -c 300000 /dev/zero >&2; /usr/bin/head -c 300000 /dev/zero; "
-                 "echo RUNNING");
-    EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "connected");
-}
-
-TEST_F(TunnelRoad, StatusOfAToolKilledBeforeItsAnswerIsDisconnected) {
-    use_own_tool("sc", "kill -KILL $$; echo RUNNING");
-    EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "disconnected");
-}
-
-struct StartFailure {
-    const char* label;
-    const char* setup;  // "no-tool" or "not-executable"
-    const char* name;
-    const char* disconnect_error;
-    const char* status_error;
-};
-
-void PrintTo(const StartFailure& c, std::ostream* out) {
-    *out << c.label;
-}
-
-class StartFailures : public TunnelRoad, public testing::WithParamInterface<StartFailure> {};
-
+// The rows with each system's own texts are in posix/ and win32/.
 TEST_P(StartFailures, GiveTheirText) {
     const auto& c = GetParam();
     if (std::string(c.setup) == "no-tool") {
         use_empty_path();
-    } else if (std::string(c.setup) == "not-executable") {
-        for (const char* tool : {"wireguard.exe", "sc"}) {
-            use_own_tool(tool, "exit 0");
-            scratch::fs::permissions(own_tools_ + "/" + tool, scratch::fs::perms::owner_read);
-        }
+    } else if (std::string(c.setup) == "tool-not-a-program") {
+        use_not_a_program_as("wireguard.exe");
+        use_not_a_program_as(standin::sc_file);
     }
     const std::string name = c.name == std::string("nul") ? std::string("vel\0taro", 8) : c.name;
     EXPECT_EQ(status_of(veltaro::disconnect_vpn(name)), c.disconnect_error);
@@ -211,13 +148,10 @@ TEST_P(StartFailures, GiveTheirText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, StartFailures,
+    Everywhere, StartFailures,
     testing::Values(StartFailure{"no_tool_anywhere", "no-tool", "veltaro",
                                  "error: Failed to stop tunnel: program not found",
                                  "error: program not found"},
-                    StartFailure{"tool_cannot_start", "not-executable", "veltaro",
-                                 "error: Failed to stop tunnel: Permission denied (os error 13)",
-                                 "error: Permission denied (os error 13)"},
                     StartFailure{"nul_in_name", "", "nul",
                                  "error: Failed to stop tunnel: nul byte found in provided data",
                                  "error: nul byte found in provided data"}),

@@ -1,6 +1,6 @@
 #pragma once
 // A fixture whose APPDATA, PATH and stand-in records folder are the test's own; the tools on
-// PATH are the stand-ins of dev/tools.
+// PATH are the stand-ins of dev/tools (on Windows, the programs built from dev/tools/windows).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../platform/scratch.hpp"
+#include "platform/process.hpp"
 
 namespace standin {
 
@@ -52,15 +53,24 @@ inline std::vector<Call> parse_calls(const std::string& log) {
     return calls;
 }
 
+// The stand-in tools' files, as a folder of them holds them.
+#ifdef _WIN32
+inline const std::string sc_file = "sc.exe";
+inline const std::vector<std::string> tool_files = {"wireguard.exe", sc_file};
+#else
+inline const std::string sc_file = "sc";
+inline const std::vector<std::string> tool_files = {"wireguard.exe", sc_file, "standin-common.sh"};
+#endif
+
 class StandinTest : public testing::Test {
   protected:
-    StandinTest() { scratch::fs::create_directories(app_data_); }
+    StandinTest() { scratch::fs::create_directories(scratch::path_of(app_data_)); }
 
     std::vector<Call> calls() const {
         return parse_calls(scratch::read_file(records_ + "/calls.log").value_or(""));
     }
     std::string config_path(const std::string& name = "veltaro") const {
-        return app_data_ + "/Veltaro/" + name + ".conf";
+        return app_data_ + scratch::separator + "Veltaro" + scratch::separator + name + ".conf";
     }
     void control(const std::string& file, const std::string& content) const {
         scratch::fs::create_directories(records_);
@@ -69,11 +79,44 @@ class StandinTest : public testing::Test {
     std::optional<std::string> recorded(const std::string& file) const {
         return scratch::read_file(records_ + "/" + file);
     }
+    // Installs the tunnel through the stand-in tool itself, as by hand: a name that connect_vpn
+    // refuses must still stay one name in the stand-ins' records.
+    void install_by_hand(const std::string& name) {
+        const scratch::fs::path folder = scratch::path_of(temp_ / "by-hand");
+        scratch::fs::create_directories(folder);
+        const scratch::fs::path file = folder / scratch::path_of(name + ".conf");
+        scratch::write_file(file, "x");
+        auto status =
+            platform::run_program("wireguard.exe", {"/installtunnelservice", scratch::text(file)});
+        ASSERT_TRUE(status.ok() && status.value().success()) << testing::PrintToString(name);
+    }
+#ifdef _WIN32
+    // The probe program under the tool's name, alone on PATH; it does what the test's
+    // VELTARO_PROBE_* variables ask.
+    void use_probe_as(const std::string& name) {
+        scratch::fs::create_directories(own_tools_);
+        scratch::fs::copy_file(std::string(VELTARO_PROBE_DIR) + "/probe.exe",
+                               own_tools_ + "\\" + name);
+        use_path(own_tools_);
+    }
+#else
     // A folder with a tool of our own, put alone on PATH.
     void use_own_tool(const std::string& name, const std::string& body) {
         scratch::fs::create_directories(own_tools_);
         scratch::write_script(own_tools_ + "/" + name, body);
         use_path(own_tools_);
+    }
+#endif
+    // A file of the tool's name that the system cannot start, alone on PATH.
+    void use_not_a_program_as(const std::string& name) {
+#ifdef _WIN32
+        scratch::fs::create_directories(own_tools_);
+        scratch::write_file(scratch::path_of(own_tools_) / name, "not a program");
+        use_path(own_tools_);
+#else
+        use_own_tool(name, "exit 0");
+        scratch::fs::permissions(own_tools_ + "/" + name, scratch::fs::perms::owner_read);
+#endif
     }
     void use_empty_path() {
         scratch::fs::create_directories(own_tools_);

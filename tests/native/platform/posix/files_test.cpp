@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "../scratch.hpp"
 #include "platform/files.hpp"
-#include "scratch.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
+#include "../scratch.hpp"
 #include "platform/process.hpp"
-#include "scratch.hpp"
 
 namespace {
 

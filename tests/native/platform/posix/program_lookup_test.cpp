@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../scratch.hpp"
 #include "platform/program_lookup.hpp"
-#include "scratch.hpp"
 
 namespace {
 

@@ -1,0 +1,27 @@
+#include "platform/fatal.hpp"
+
+#include <windows.h>
+
+#include "thread_description.hpp"
+#include "wide_text.hpp"
+
+namespace platform {
+namespace {
+
+// Static initialisation runs on the process's main thread, before main.
+const DWORD main_thread_id = GetCurrentThreadId();
+
+}  // namespace
+
+std::string current_thread_name() {
+    if (GetCurrentThreadId() == main_thread_id)
+        return "main";
+    PWSTR description = nullptr;
+    std::string name;
+    if (SUCCEEDED(GetThreadDescription(GetCurrentThread(), &description)) && description)
+        name = win32::to_utf8(description);
+    LocalFree(description);
+    return name.empty() ? "<unnamed>" : name;
+}
+
+}  // namespace platform

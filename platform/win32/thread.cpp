@@ -1,0 +1,44 @@
+#include "platform/thread.hpp"
+
+#include <windows.h>
+
+#include <memory>
+
+#include "platform/system_error.hpp"
+#include "thread_description.hpp"
+#include "unique_handle.hpp"
+#include "wide_text.hpp"
+
+namespace platform {
+namespace {
+
+struct ThreadStart {
+    std::wstring system_name;
+    std::function<void()> job;
+};
+
+DWORD WINAPI thread_main(void* argument) {
+    std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(argument));
+    // A name that cannot be set leaves the thread unnamed; the job runs all the same.
+    (void)SetThreadDescription(GetCurrentThread(), start->system_name.c_str());
+    start->job();
+    return 0;
+}
+
+}  // namespace
+
+Result<void> run_on_thread_and_join(const ThreadSettings& settings, std::function<void()> job) {
+    auto start = std::make_unique<ThreadStart>(
+        ThreadStart{win32::to_wide(settings.system_name), std::move(job)});
+    // The size is what the stack may grow to, as on POSIX, not what is committed at once.
+    win32::UniqueHandle thread(CreateThread(nullptr, settings.stack_size, thread_main, start.get(),
+                                            STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    if (!thread)
+        return fail(last_system_error_text());
+    start.release();  // the thread owns it now
+    if (WaitForSingleObject(thread.get(), INFINITE) == WAIT_FAILED)
+        return fail(last_system_error_text());
+    return {};
+}
+
+}  // namespace platform

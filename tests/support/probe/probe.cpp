@@ -1,0 +1,112 @@
+// A program for the Windows platform tests to start. It writes a report of what it received
+// (its arguments as the C run time parsed them, its current folder, its input, one environment
+// variable) and then does what the environment asks: bytes on each output, an exit code.
+//   VELTARO_PROBE_REPORT      file for the report (JSON)
+//   VELTARO_PROBE_READ_INPUT  read standard input to its end first, for the report
+//   VELTARO_PROBE_MARKER      reported as it is
+//   VELTARO_PROBE_HANDLE      a handle's value (decimal) in the starting process: the report
+//                             names the file it leads to here, if it was inherited
+//   VELTARO_PROBE_ERR_BYTES   that many "e" on standard error, then
+//   VELTARO_PROBE_ERR_FILE    that file's bytes on standard error, then
+//   VELTARO_PROBE_OUT_BYTES   that many "o" on standard output, then
+//   VELTARO_PROBE_OUT_FILE    that file's bytes on standard output
+//   VELTARO_PROBE_EXIT        the exit code (32 bits, decimal)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string utf8(const std::wstring& wide) {
+    if (wide.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                        nullptr, nullptr);
+    return text;
+}
+
+std::optional<std::wstring> environment(const wchar_t* name) {
+    const wchar_t* value = _wgetenv(name);
+    if (value == nullptr)
+        return std::nullopt;
+    return std::wstring(value);
+}
+
+std::string read_all(std::FILE* stream) {
+    std::string bytes;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.append(buffer, got);
+    return bytes;
+}
+
+void write_count(std::FILE* stream, const wchar_t* variable, char fill) {
+    if (auto count = environment(variable)) {
+        const std::string bytes(std::stoull(*count), fill);
+        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    }
+}
+
+void write_file(std::FILE* stream, const wchar_t* variable) {
+    if (auto path = environment(variable)) {
+        std::ifstream in{std::filesystem::path(*path), std::ios::binary};
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
+
+    nlohmann::json report;
+    report["arguments"] = nlohmann::json::array();
+    for (int i = 1; i < argc; ++i) report["arguments"].push_back(utf8(argv[i]));
+    report["program"] = utf8(argv[0]);
+    report["folder"] = utf8(std::filesystem::current_path().wstring());
+    if (environment(L"VELTARO_PROBE_READ_INPUT"))
+        report["input"] = read_all(stdin);
+    if (auto marker = environment(L"VELTARO_PROBE_MARKER"))
+        report["marker"] = utf8(*marker);
+    if (auto value = environment(L"VELTARO_PROBE_HANDLE")) {
+        const auto handle =
+            reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::stoull(*value)));
+        std::wstring path(MAX_PATH, L'\0');
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+        report["handle_file"] = nullptr;
+        if (length > 0 && length < path.size()) {
+            path.resize(length);
+            report["handle_file"] = utf8(path);
+        }
+    }
+    if (auto path = environment(L"VELTARO_PROBE_REPORT")) {
+        std::ofstream{std::filesystem::path(*path), std::ios::binary}
+            << report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+
+    write_count(stderr, L"VELTARO_PROBE_ERR_BYTES", 'e');
+    write_file(stderr, L"VELTARO_PROBE_ERR_FILE");
+    write_count(stdout, L"VELTARO_PROBE_OUT_BYTES", 'o');
+    write_file(stdout, L"VELTARO_PROBE_OUT_FILE");
+    std::fflush(stdout);
+    std::fflush(stderr);
+
+    auto code = environment(L"VELTARO_PROBE_EXIT");
+    // ExitProcess takes the whole 32 bits, where returning from main may not.
+    ExitProcess(code ? static_cast<UINT>(std::stoull(*code)) : 0);
+}
