@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr shell::GateCaller kOwnPage{"main", "main", "app://localhost/index.html", true};
+constexpr shell::CallerInfo kOwnPage{"main", "main", "app://localhost/index.html"};
 
 // The handler and the answer run at once, so that a message's whole cost is measured.
 void run_here(std::function<void()> task) {
@@ -35,7 +35,8 @@ BENCHMARK(BuildAppContext);
 void GateDecision(benchmark::State& state, std::string_view command) {
     shell::CommandPermissionTable table = veltaro::build_command_permissions();
     for (auto _ : state) {
-        shell::GateDecision decision = shell::decide_command(table.grants, command, kOwnPage);
+        shell::GateDecision decision =
+            shell::decide_command(table.grants, command, kOwnPage, /*local_page=*/true);
         benchmark::DoNotOptimize(decision);
     }
 }

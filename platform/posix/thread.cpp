@@ -14,6 +14,26 @@ struct ThreadStart {
     std::function<void()> job;
 };
 
+// A thread's attributes, destroyed once the thread is made.
+class ThreadAttributes {
+  public:
+    ThreadAttributes() : code_(pthread_attr_init(&attributes_)) {}
+    ~ThreadAttributes() {
+        if (code_ == 0)
+            pthread_attr_destroy(&attributes_);
+    }
+    ThreadAttributes(const ThreadAttributes&) = delete;
+    ThreadAttributes& operator=(const ThreadAttributes&) = delete;
+
+    // 0, or the error with which initialisation failed.
+    int init_code() const { return code_; }
+    pthread_attr_t* get() { return &attributes_; }
+
+  private:
+    pthread_attr_t attributes_;
+    int code_;
+};
+
 void* thread_main(void* argument) {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(argument));
     // Linux keeps at most 15 bytes of a thread's name.
@@ -25,15 +45,14 @@ void* thread_main(void* argument) {
 }  // namespace
 
 Result<void> run_on_thread_and_join(const ThreadSettings& settings, std::function<void()> job) {
-    pthread_attr_t attributes;
-    if (int code = pthread_attr_init(&attributes); code != 0)
+    ThreadAttributes attributes;
+    if (int code = attributes.init_code(); code != 0)
         return fail(system_error_text(code));
-    int code = pthread_attr_setstacksize(&attributes, settings.stack_size);
+    int code = pthread_attr_setstacksize(attributes.get(), settings.stack_size);
     pthread_t thread;
     auto start = std::make_unique<ThreadStart>(ThreadStart{settings.system_name, std::move(job)});
     if (code == 0)
-        code = pthread_create(&thread, &attributes, thread_main, start.get());
-    pthread_attr_destroy(&attributes);
+        code = pthread_create(&thread, attributes.get(), thread_main, start.get());
     if (code != 0)
         return fail(system_error_text(code));
     start.release();  // the thread owns it now

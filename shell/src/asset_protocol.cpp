@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include <gio/gio.h>
-
 namespace shell {
 namespace {
 
@@ -72,56 +70,9 @@ std::optional<FoundAsset> find_asset(const AssetProvider& assets, const std::str
     return std::nullopt;
 }
 
-std::string_view extension_of(std::string_view path) {
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
-        return {};
-    }
-    return path.substr(dot + 1);
-}
-
-// A type that the content alone shows. Text heuristics do not count: they take a style sheet
-// that opens with a comment for C source, and the extension knows better for text.
-std::optional<std::string> type_from_content(const AssetBytes& bytes) {
-    if (bytes.empty()) {
-        return std::nullopt;
-    }
-    gboolean uncertain = FALSE;
-    gchar* guessed = g_content_type_guess(nullptr, bytes.data(), bytes.size(), &uncertain);
-    std::optional<std::string> type;
-    if (!uncertain && !g_content_type_is_unknown(guessed) &&
-        !g_content_type_is_a(guessed, "text/plain")) {
-        if (gchar* mime = g_content_type_get_mime_type(guessed)) {
-            type = mime;
-            g_free(mime);
-        }
-    }
-    g_free(guessed);
-    return type;
-}
-
-std::string type_from_extension(std::string_view path) {
-    const std::string_view extension = extension_of(path);
-    if (extension == "js") {
-        return "text/javascript";
-    }
-    if (extension == "css") {
-        return "text/css";
-    }
-    if (extension == "html") {
-        return "text/html";
-    }
-    return "application/octet-stream";
-}
-
-std::string content_type(const FoundAsset& asset) {
-    if (!asset.key.ends_with(".svg")) {
-        if (auto sniffed = type_from_content(asset.bytes)) {
-            return *sniffed;
-        }
-    }
-    return type_from_extension(asset.key);
+// The type stored with the file; a provider that stored none gets the generic binary type.
+std::string_view content_type(const AssetProvider& assets, const FoundAsset& asset) {
+    return assets.content_type(asset.key).value_or("application/octet-stream");
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -255,7 +206,7 @@ AssetAnswer answer_asset_request(const AssetProvider& assets, const SecuritySett
         return answer;
     }
 
-    const std::string type = content_type(*found);
+    const std::string_view type = content_type(assets, *found);
     answer.headers.emplace_back("Content-Type", type);
     if (type == "text/html" && security.contentSecurityPolicy) {
         answer.headers.emplace_back(

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "shell/bridge_protocol.hpp"
-#include "shell/command_gate.hpp"
 #include "shell/url_pattern.hpp"
 
 namespace shell {
@@ -77,15 +76,14 @@ void CommandBridge::on_message(std::string_view text, const CallerInfo& caller,
         return;
     }
 
-    GateCaller gate_caller{caller.windowLabel, caller.webviewLabel, caller.pageUrl,
-                           is_local_page(caller.pageUrl, asset_origin_)};
-    GateDecision decision = decide_command(permissions_.grants, message.command, gate_caller);
+    GateDecision decision = decide_command(permissions_.grants, message.command, caller,
+                                           is_local_page(caller.pageUrl, asset_origin_));
     if (decision.verdict == GateDecision::Verdict::Refused) {
         responder.reject(refusal_text(command));
         return;
     }
 
-    CommandCall call{InvokeMessage{caller.webviewLabel, std::move(message.command),
+    CommandCall call{InvokeMessage{std::string(caller.webviewLabel), std::move(message.command),
                                    std::move(message.payload), std::move(message.headers)},
                      responder, std::move(decision.acl)};
     // A declined call is answered "not found"; an answer already given stands. A call that was

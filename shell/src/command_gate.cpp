@@ -15,20 +15,20 @@ bool any_matches(const std::vector<std::string>& patterns, std::string_view labe
 
 }  // namespace
 
-bool grant_applies(const CommandGrant& grant, const GateCaller& caller) {
+bool grant_applies(const CommandGrant& grant, const CallerInfo& caller, bool local_page) {
     bool covers_caller = any_matches(grant.windows, caller.windowLabel) ||
                          any_matches(grant.webviews, caller.webviewLabel);
     if (!covers_caller)
         return false;
     if (!grant.remote)
-        return caller.local;
-    return !caller.local && url_pattern_matches(*grant.remote, caller.pageUrl);
+        return local_page;
+    return !local_page && url_pattern_matches(*grant.remote, caller.pageUrl);
 }
 
 GateDecision decide_command(const GrantTable& grants, std::string_view command,
-                            const GateCaller& caller) {
+                            const CallerInfo& caller, bool local_page) {
     using Verdict = GateDecision::Verdict;
-    if (caller.local && !command.starts_with(kPluginPrefix) && !grants.checkOwnCommands) {
+    if (local_page && !command.starts_with(kPluginPrefix) && !grants.checkOwnCommands) {
         return {Verdict::OwnCommand, {}};
     }
     if (command == kChannelDataCommand)
@@ -40,7 +40,7 @@ GateDecision decide_command(const GrantTable& grants, std::string_view command,
     GateDecision decision;
     if (const std::vector<CommandGrant>* allowed = grants.allowed_grants(command)) {
         for (const CommandGrant& grant : *allowed) {
-            if (grant_applies(grant, caller))
+            if (grant_applies(grant, caller, local_page))
                 decision.acl.push_back({grant.permission});
         }
     }

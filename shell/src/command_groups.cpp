@@ -12,7 +12,8 @@ namespace {
 // Groups whose commands the page never reaches with this shell's empty grants: they are
 // registered so that a granted call finds its group, and they decline every command.
 constexpr std::string_view kDecliningGroups[] = {
-    "path", "event", "window", "webview", "app", "resources", "image", "menu",
+    group_names::kPath, group_names::kEvent,     group_names::kWindow, group_names::kWebview,
+    group_names::kApp,  group_names::kResources, group_names::kImage,  group_names::kMenu,
 };
 
 bool decline(std::string_view, CommandCall) {

@@ -6,29 +6,12 @@
 
 #include <glib.h>
 
+#include "default_port.hpp"
+#include "glib_handles.hpp"
 #include "lower_ascii.hpp"
 
 namespace shell {
 namespace {
-
-struct SchemePort {
-    std::string_view scheme;
-    int port;
-};
-
-// Schemes that always name a host, with the port they use when none is written.
-constexpr SchemePort kHostSchemes[] = {
-    {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443}, {"ftp", 21},
-};
-
-const SchemePort* host_scheme(std::string_view scheme) {
-    for (const SchemePort& entry : kHostSchemes) {
-        if (entry.scheme == scheme) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
 
 bool is_reg_name_char(char c) {
     constexpr std::string_view kAllowed = "-._~!$&'()*+,;=%";
@@ -61,13 +44,15 @@ platform::Result<Url> parse_url(const std::string& text) {
     if (text.find('\0') != text.npos) {
         return platform::fail("invalid URL: contains a NUL character");
     }
-    g_autoptr(GError) error = nullptr;
-    g_autoptr(GUri) parsed = g_uri_parse(
+    GError* parse_error = nullptr;
+    GUriPtr owned(g_uri_parse(
         text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
-        &error);
+        &parse_error));
+    GErrorPtr error(parse_error);
+    GUri* parsed = owned.get();
     if (!parsed) {
         return platform::fail("invalid URL: " +
-                              (error ? std::string(error->message) : "unreadable"));
+                              (error ? std::string(error.get()->message) : "unreadable"));
     }
 
     auto scheme = required(g_uri_get_scheme(parsed), "scheme");
@@ -85,8 +70,9 @@ platform::Result<Url> parse_url(const std::string& text) {
         return platform::fail("invalid URL: the path begins with \"//\" but there is no host");
     }
 
-    const SchemePort* known = host_scheme(url.scheme);
-    if (known && url.host.empty()) {
+    // A scheme with a default port always names a host.
+    const std::optional<int> scheme_port = default_port(url.scheme);
+    if (scheme_port && url.host.empty()) {
         return platform::fail("invalid URL: " + url.scheme + " needs a host");
     }
     if (!is_valid_host(url.host)) {
@@ -94,16 +80,15 @@ platform::Result<Url> parse_url(const std::string& text) {
     }
     // The normalised parse reports a scheme's default port even where none was written.
     const int port = g_uri_get_port(parsed);
-    if (port >= 0 && !(known && known->port == port)) {
+    if (port >= 0 && scheme_port != port) {
         url.port = port;
     }
 
     const char* host = g_uri_get_host(parsed) ? url.host.c_str() : nullptr;
-    g_autofree gchar* joined =
-        g_uri_join(G_URI_FLAGS_ENCODED, url.scheme.c_str(), g_uri_get_userinfo(parsed), host,
-                   url.port.value_or(-1), url.path.c_str(), g_uri_get_query(parsed),
-                   g_uri_get_fragment(parsed));
-    auto written = required(joined, "written form");
+    GTextPtr joined(g_uri_join(G_URI_FLAGS_ENCODED, url.scheme.c_str(), g_uri_get_userinfo(parsed),
+                               host, url.port.value_or(-1), url.path.c_str(),
+                               g_uri_get_query(parsed), g_uri_get_fragment(parsed)));
+    auto written = required(joined.get(), "written form");
     if (!written) {
         return platform::fail(written.error());
     }

@@ -6,19 +6,13 @@
 #include <cctype>
 #include <charconv>
 
+#include "default_port.hpp"
+#include "glib_handles.hpp"
 #include "lower_ascii.hpp"
 #include "shell/wildcard.hpp"
 
 namespace shell {
 namespace {
-
-std::optional<int> default_port(std::string_view scheme) {
-    if (scheme == "http" || scheme == "ws")
-        return 80;
-    if (scheme == "https" || scheme == "wss")
-        return 443;
-    return std::nullopt;
-}
 
 bool is_scheme(std::string_view text) {
     if (text.empty() || !std::isalpha(static_cast<unsigned char>(text.front())))
@@ -64,7 +58,8 @@ struct AddressParts {
 
 std::optional<AddressParts> parse_address(std::string_view url) {
     std::string text(url);
-    GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+    GUriPtr owned(g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+    GUri* uri = owned.get();
     if (uri == nullptr)
         return std::nullopt;
     std::optional<AddressParts> parts;
@@ -80,7 +75,6 @@ std::optional<AddressParts> parse_address(std::string_view url) {
         if (parts->path.empty())
             parts->path = "/";
     }
-    g_uri_unref(uri);
     return parts;
 }
 

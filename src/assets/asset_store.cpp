@@ -12,10 +12,7 @@ class StoredAssets final : public shell::AssetProvider {
     void prepare_assets() override {}
 
     std::optional<shell::AssetBytes> get_asset(std::string_view path) const override {
-        if (store_.assets == nullptr) {
-            return std::nullopt;
-        }
-        const AssetEntry* entry = find_entry(*store_.assets, path);
+        const AssetEntry* entry = entry_at(path);
         if (entry == nullptr) {
             return std::nullopt;
         }
@@ -43,7 +40,19 @@ class StoredAssets final : public shell::AssetProvider {
         return hashes;
     }
 
+    std::optional<std::string_view> content_type(std::string_view path) const override {
+        const AssetEntry* entry = entry_at(path);
+        if (entry == nullptr || entry->contentType.empty()) {
+            return std::nullopt;
+        }
+        return entry->contentType;
+    }
+
   private:
+    const AssetEntry* entry_at(std::string_view path) const {
+        return store_.assets != nullptr ? find_entry(*store_.assets, path) : nullptr;
+    }
+
     AssetStore store_;
 };
 

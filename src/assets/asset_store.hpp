@@ -12,6 +12,7 @@ namespace veltaro {
 struct AssetEntry {
     std::string_view path;
     std::span<const std::uint8_t> stored;  // one complete Brotli stream
+    std::string_view contentType;          // decided from the file when it was embedded
 };
 
 struct PageHashesEntry {

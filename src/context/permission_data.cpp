@@ -9,11 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "shell/command_groups.hpp"
+
 namespace veltaro {
 namespace {
 
+namespace names = shell::group_names;
+
 struct GroupData {
-    std::string_view key;
+    std::string_view group;  // the shell's name of the group
     std::span<const std::string_view> commands;
     // The commands whose allow- permission the default group names, in its stored order.
     std::span<const std::string_view> defaultCommands;
@@ -229,23 +233,28 @@ constexpr std::string_view kWindowDefault[] = {
 // In ascending key order, the order in which the catalogue receives them. Where every command
 // of a group is in its default group, the default list is the command list.
 constexpr GroupData kGroups[] = {
-    {"core:app", kAppCommands, kAppDefault},
-    {"core:event", kEventCommands, kEventDefault},
-    {"core:image", kImageCommands, kImageDefault},
-    {"core:menu", kMenuDefault, kMenuDefault},
-    {"core:path", kPathCommands, kPathDefault},
-    {"core:resources", kResourcesCommands, kResourcesCommands},
-    {"core:tray", kTrayDefault, kTrayDefault},
-    {"core:webview", kWebviewCommands, kWebviewDefault},
-    {"core:window", kWindowCommands, kWindowDefault},
+    {names::kApp, kAppCommands, kAppDefault},
+    {names::kEvent, kEventCommands, kEventDefault},
+    {names::kImage, kImageCommands, kImageDefault},
+    {names::kMenu, kMenuDefault, kMenuDefault},
+    {names::kPath, kPathCommands, kPathDefault},
+    {names::kResources, kResourcesCommands, kResourcesCommands},
+    {names::kTray, kTrayDefault, kTrayDefault},
+    {names::kWebview, kWebviewCommands, kWebviewDefault},
+    {names::kWindow, kWindowCommands, kWindowDefault},
 };
 
-// The `core` entry's default group names these entries' default groups, in this order.
+// The `core` entry's default group names these groups' default groups, in this order.
 constexpr std::string_view kCoreMembers[] = {
-    "core:path",  "core:event",     "core:window", "core:webview", "core:app",
-    "core:image", "core:resources", "core:menu",   "core:tray",
+    names::kPath,  names::kEvent,     names::kWindow, names::kWebview, names::kApp,
+    names::kImage, names::kResources, names::kMenu,   names::kTray,
 };
 constexpr std::string_view kCoreKey = "core";
+
+// A group's entry is keyed "core:<group>".
+std::string entry_key(std::string_view group) {
+    return std::string(kCoreKey) + ":" + std::string(group);
+}
 
 std::string with_dashes(std::string_view command) {
     std::string name(command);
@@ -296,8 +305,8 @@ shell::PluginPermissions group_entry(const GroupData& group) {
 
 shell::PluginPermissions core_entry() {
     std::vector<std::string> members;
-    for (std::string_view key : kCoreMembers)
-        members.push_back(std::string(key) + ":" + std::string(kDefaultGroup));
+    for (std::string_view group : kCoreMembers)
+        members.push_back(entry_key(group) + ":" + std::string(kDefaultGroup));
     shell::PluginPermissions entry;
     entry.defaultGroup = default_group(std::move(members));
     return entry;
@@ -323,7 +332,8 @@ std::string deny_identifier(std::string_view command) {
 shell::CommandPermissionTable build_command_permissions() {
     shell::CommandPermissionTable table;
     add_entry(table, kCoreKey, core_entry());
-    for (const GroupData& group : kGroups) add_entry(table, group.key, group_entry(group));
+    for (const GroupData& group : kGroups)
+        add_entry(table, entry_key(group.group), group_entry(group));
     return table;
 }
 

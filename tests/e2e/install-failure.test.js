@@ -19,7 +19,9 @@ test("an install that the tool fails with exit code 1 shows the error line", asy
 
   await app.person.click("#toggleBtn");
   await waitForHero(app, "Error");
-  assert.equal(await waitFor("the error line", () => app.page.errorLine()), refusal);
+  // The line is there but empty until the flow ends: wait for its text.
+  const errorText = async () => (await app.page.errorLine()) || null;
+  assert.equal(await waitFor("the error line", errorText), refusal);
   assert.equal(await app.page.toggleButton(), "Connect");
   assert.ok((await app.page.box(".err")).inView, "the reason is in view without scrolling");
   await app.person.waitUntilPainted("#toggleBtn");

@@ -20,7 +20,9 @@ test("a removal that the tool fails with exit code 1 keeps the connected dashboa
   setToolControl(folders.records, "uninstall-exit-code", 1);
   const callsBefore = toolCalls(folders.records).length;
   await app.person.click("#toggleBtn");
-  assert.equal(await waitFor("the error line", () => app.page.errorLine()), refusal);
+  // The line is there but empty until the flow ends: wait for its text.
+  const errorText = async () => (await app.page.errorLine()) || null;
+  assert.equal(await waitFor("the error line", errorText), refusal);
   assert.equal(await app.page.heroTitle(), "Protected");
   assert.equal(await app.page.toggleButton(), "Disconnect");
   assert.ok((await app.page.box(".err")).inView, "the reason is in view without scrolling");

@@ -2,22 +2,25 @@
 
 #include <glib.h>
 
+#include "platform/unique_handle.hpp"
+
 namespace embed {
+namespace {
+
+using ChecksumPtr = platform::UniqueHandle<GChecksum*, g_checksum_free>;
+using GTextPtr = platform::UniqueHandle<gchar*, g_free>;
+
+}  // namespace
 
 std::string csp_sha256_source(std::span<const std::uint8_t> bytes) {
-    GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-    g_checksum_update(checksum, bytes.data(), static_cast<gssize>(bytes.size()));
+    ChecksumPtr checksum(g_checksum_new(G_CHECKSUM_SHA256));
+    g_checksum_update(checksum.get(), bytes.data(), static_cast<gssize>(bytes.size()));
     guint8 digest[32];
     gsize digest_length = sizeof digest;
-    g_checksum_get_digest(checksum, digest, &digest_length);
-    g_checksum_free(checksum);
+    g_checksum_get_digest(checksum.get(), digest, &digest_length);
 
-    gchar* base64 = g_base64_encode(digest, digest_length);
-    std::string source = "'sha256-";
-    source += base64;
-    source += "'";
-    g_free(base64);
-    return source;
+    GTextPtr base64(g_base64_encode(digest, digest_length));
+    return std::string("'sha256-") + base64.get() + "'";
 }
 
 }  // namespace embed

@@ -82,7 +82,8 @@ std::string embedded_source(const EmbeddedAssets& assets) {
     std::vector<std::string> asset_entries;
     for (std::size_t i = 0; i < assets.files.size(); ++i) {
         asset_entries.push_back("{" + quoted(assets.files[i].path) + ", kStored" +
-                                std::to_string(i) + "}");
+                                std::to_string(i) + ", " + quoted(assets.files[i].contentType) +
+                                "}");
     }
     out += list_definition("AssetEntry", "kAssetEntries", asset_entries);
     out += list_definition("Displacement", "kAssetDisplacements",

@@ -10,6 +10,7 @@ namespace embed {
 struct StoredFile {
     std::string path;
     std::vector<std::uint8_t> stream;
+    std::string contentType;
 };
 
 // Everything the generated source holds, in the order the program reads it.

@@ -1,6 +1,7 @@
 // embed-assets --output FILE (--asset PATH FILE)... [--script PATH]... [--page PATH]...
-// Stores each decoded page file as one Brotli stream, in the order given, with the policy hashes
-// of the scripts (in the order given) and the per-page table of the HTML pages.
+// Stores each decoded page file as one Brotli stream with its content type, in the order given,
+// with the policy hashes of the scripts (in the order given) and the per-page table of the HTML
+// pages.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <glib.h>
 
 #include "brotli_encode.hpp"
+#include "content_type.hpp"
 #include "csp_hash.hpp"
 #include "embedded_source.hpp"
 
@@ -89,7 +91,8 @@ platform::Result<embed::EmbeddedAssets> embed_files(const Arguments& arguments) 
         if (!stream) {
             return platform::fail(asset.path + ": " + stream.error());
         }
-        assets.files.push_back({asset.path, std::move(stream).value()});
+        assets.files.push_back({asset.path, std::move(stream).value(),
+                                embed::content_type_of(asset.path, bytes.value())});
         asset_paths.push_back(asset.path);
         decoded.push_back(std::move(bytes).value());
     }

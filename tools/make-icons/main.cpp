@@ -6,13 +6,20 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "context/default_window_icon.hpp"
+#include "platform/unique_handle.hpp"
 
 namespace {
 
+using ErrorPtr = platform::UniqueHandle<GError*, g_error_free>;
+using PicturePtr = platform::UniqueHandle<GdkPixbuf*, g_object_unref>;
+
 bool save(GdkPixbuf* picture, const std::string& path, const char* type) {
-    g_autoptr(GError) error = nullptr;
-    if (!gdk_pixbuf_save(picture, path.c_str(), type, &error, nullptr)) {
-        std::fprintf(stderr, "make_icons: cannot write %s: %s\n", path.c_str(), error->message);
+    GError* raw_error = nullptr;
+    const bool saved = gdk_pixbuf_save(picture, path.c_str(), type, &raw_error, nullptr);
+    ErrorPtr error(raw_error);
+    if (!saved) {
+        std::fprintf(stderr, "make_icons: cannot write %s: %s\n", path.c_str(),
+                     error.get()->message);
         return false;
     }
     return true;
@@ -26,11 +33,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     using namespace veltaro::icon;
-    g_autoptr(GdkPixbuf) picture =
-        gdk_pixbuf_new_from_data(kPixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, kSize, kSize,
-                                 kSize * kBytesPerPixel, nullptr, nullptr);
+    PicturePtr picture(gdk_pixbuf_new_from_data(kPixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, kSize,
+                                                kSize, kSize * kBytesPerPixel, nullptr, nullptr));
     const std::string folder = argv[1];
-    const bool written =
-        save(picture, folder + "/icon.png", "png") && save(picture, folder + "/icon.ico", "ico");
+    const bool written = save(picture.get(), folder + "/icon.png", "png") &&
+                         save(picture.get(), folder + "/icon.ico", "ico");
     return written ? 0 : 1;
 }

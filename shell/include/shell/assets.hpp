@@ -22,8 +22,8 @@ struct CspHash {
 using AssetBytes = std::vector<std::uint8_t>;
 using StoredAsset = std::pair<std::string_view, std::span<const std::uint8_t>>;
 
-// The page files as the shell reads them: prepared once, then looked up, listed and asked for
-// the policy hashes of a page.
+// The page files as the shell reads them: prepared once, then looked up (with the content type
+// stored with each file), listed and asked for the policy hashes of a page.
 class AssetProvider {
   public:
     virtual ~AssetProvider() = default;
@@ -36,6 +36,8 @@ class AssetProvider {
     virtual std::vector<StoredAsset> list_assets() const = 0;
     // The policy hash records that an HTML page at the path may use.
     virtual std::vector<CspHash> script_hashes(std::string_view page_path) const = 0;
+    // The content type decided for the file at the path when it was stored, or none.
+    virtual std::optional<std::string_view> content_type(std::string_view path) const = 0;
 };
 
 }  // namespace shell

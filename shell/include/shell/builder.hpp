@@ -1,21 +1,16 @@
 #pragma once
 // The shell's start-up record and its build-and-run operation.
-#include <functional>
 #include <string>
 
-#include "platform/result.hpp"
 #include "shell/app_context.hpp"
 #include "shell/invoke.hpp"
 
 namespace shell {
 
-// Runs once the windows exist; a failure stops the shell.
-using SetupHook = std::function<platform::Result<void>()>;
-
 class Builder {
   public:
-    // The defaults: a fresh invoke key, the initialisation script, the declining
-    // invoke handler and a set-up hook that does nothing.
+    // The defaults: a fresh invoke key, the initialisation script and the declining invoke
+    // handler.
     static Builder with_defaults();
 
     void set_invoke_handler(InvokeHandler handler);
@@ -25,6 +20,7 @@ class Builder {
 
     // Builds the shell and runs its event loop. Once the loop runs it never returns: the
     // process ends with 0 when the last window closes. Returns only the error of a failed build.
+    // The host that the shell is built with defines it.
     [[nodiscard]] std::string build_and_run(AppContext context) &&;
 
   private:
@@ -33,7 +29,6 @@ class Builder {
     std::string invoke_key_;
     std::string init_script_;
     InvokeHandler invoke_handler_;
-    SetupHook setup_hook_;
 };
 
 // 16 bytes from the system's random generator, in Z85.

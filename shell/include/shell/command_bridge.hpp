@@ -6,18 +6,12 @@
 #include <string_view>
 
 #include "shell/channel_data.hpp"
+#include "shell/command_gate.hpp"
 #include "shell/command_groups.hpp"
 #include "shell/invoke.hpp"
 #include "shell/permissions.hpp"
 
 namespace shell {
-
-// Who sent a message: taken from the webview itself, never from the message.
-struct CallerInfo {
-    std::string windowLabel;
-    std::string webviewLabel;
-    std::string pageUrl;  // the webview's current address
-};
 
 // Evaluates a script in the calling webview. Called on the window's thread only.
 using ScriptSink = std::function<void(const std::string& script)>;

@@ -12,12 +12,12 @@ namespace shell {
 // The prefix of every built-in command's name: "plugin:<group>|<command>".
 inline constexpr std::string_view kPluginPrefix = "plugin:";
 
-// Who is calling, as the shell knows it from the webview (never from the message).
-struct GateCaller {
+// Who is calling: taken from the webview itself, never from the message. The texts are only
+// borrowed: nothing keeps a view of them past the call.
+struct CallerInfo {
     std::string_view windowLabel;
     std::string_view webviewLabel;
-    std::string_view pageUrl;
-    bool local = false;  // the page is one the shell serves itself
+    std::string_view pageUrl;  // the webview's current address
 };
 
 struct GateDecision {
@@ -31,11 +31,13 @@ struct GateDecision {
     std::vector<ResolvedPermission> acl;
 };
 
+// `local_page`: the caller's page is one the shell serves itself.
 [[nodiscard]] GateDecision decide_command(const GrantTable& grants, std::string_view command,
-                                          const GateCaller& caller);
+                                          const CallerInfo& caller, bool local_page);
 
 // Whether the grant covers the caller's window or webview and its page.
-[[nodiscard]] bool grant_applies(const CommandGrant& grant, const GateCaller& caller);
+[[nodiscard]] bool grant_applies(const CommandGrant& grant, const CallerInfo& caller,
+                                 bool local_page);
 
 // The answer to a refused call: "Command <name> not allowed by ACL".
 std::string refusal_text(std::string_view command);

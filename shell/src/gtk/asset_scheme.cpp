@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "glib_bytes.hpp"
 #include "gobject_ptr.hpp"
 #include "shell/asset_protocol.hpp"
 
@@ -33,11 +34,10 @@ void answer_request(WebKitURISchemeRequest* request, gpointer data) {
         source->assets, source->security,
         request_target(webkit_uri_scheme_request_get_uri(request)), asset_origin());
 
-    GBytes* body = g_bytes_new(answer.body.data(), answer.body.size());
-    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
+    GBytesPtr body(g_bytes_new(answer.body.data(), answer.body.size()));
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body.get()));
     GObjectPtr<WebKitURISchemeResponse> response(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
-    g_bytes_unref(body);
 
     webkit_uri_scheme_response_set_status(response.get(), answer.status, nullptr);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);

@@ -2,13 +2,10 @@
 // Owns one GBytes reference; released when the owner goes.
 #include <glib.h>
 
-#include <memory>
+#include "platform/unique_handle.hpp"
 
 namespace shell::gtk {
 
-struct GBytesRelease {
-    void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
-};
-using GBytesPtr = std::unique_ptr<GBytes, GBytesRelease>;
+using GBytesPtr = platform::UniqueHandle<GBytes*, g_bytes_unref>;
 
 }  // namespace shell::gtk

@@ -1,19 +1,19 @@
-// The GTK host: one event loop, the windows of the configuration, their webviews, the asset
-// scheme and the command bridge.
+// The GTK host, where the builder builds and runs the shell: one event loop, the windows of the
+// configuration, their webviews, the asset scheme and the command bridge.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "acceleration.hpp"
 #include "asset_scheme.hpp"
 #include "data_folder.hpp"
 #include "gobject_ptr.hpp"
-#include "platform/fatal.hpp"
 #include "shell/asset_protocol.hpp"
+#include "shell/builder.hpp"
 #include "shell/command_bridge.hpp"
 #include "shell/serial_worker.hpp"
-#include "shell_host.hpp"
 #include "window.hpp"
 #include "window_thread.hpp"
 
@@ -24,7 +24,7 @@ using gtk::GObjectPtr;
 
 struct Host {
     AppContext context;
-    HostStart start;
+    std::string initScript;
     GObjectPtr<WebKitWebContext> webContext;
     // The program's command calls run here, away from the window.
     SerialWorker commandWorker;
@@ -38,10 +38,10 @@ void on_window_destroyed(GtkWidget*, gpointer data) {
         gtk_main_quit();
 }
 
-// Runs once the loop is ready: the windows first, then the assets' preparation, then set-up.
+// Runs once the loop is ready: the windows first, then the assets' preparation.
 gboolean on_loop_ready(gpointer data) {
     auto* host = static_cast<Host*>(data);
-    gtk::WebviewSetup setup{host->webContext.get(), host->start.initScript, *host->bridge,
+    gtk::WebviewSetup setup{host->webContext.get(), host->initScript, *host->bridge,
                             host->context.defaultWindowIcon};
     for (const WindowSettings& settings : host->context.configuration.windowSettings) {
         if (!settings.create)
@@ -51,13 +51,6 @@ gboolean on_loop_ready(gpointer data) {
         g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), host);
     }
     host->context.assets->prepare_assets();
-    auto setup_result = host->start.setupHook();
-    if (!setup_result) {
-        platform::write_fatal_report(platform::current_thread_name(),
-                                     "Failed to setup app: " + setup_result.error(),
-                                     std::source_location::current());
-        std::exit(platform::kFatalExitCode);
-    }
     if (host->openWindows == 0)
         gtk_main_quit();
     return G_SOURCE_REMOVE;
@@ -65,16 +58,17 @@ gboolean on_loop_ready(gpointer data) {
 
 }  // namespace
 
-std::string run_host(AppContext context, HostStart start) {
+std::string Builder::build_and_run(AppContext context) && {
     if (!context.assets)
         return "the application context has no asset provider";
     if (!gtk_init_check(nullptr, nullptr)) {
         return "GTK could not be initialised: no display is available";
     }
+    gtk::choose_hardware_acceleration_for_display();
 
     auto host = std::make_unique<Host>();
     host->context = std::move(context);
-    host->start = std::move(start);
+    host->initScript = std::move(init_script_);
     const AppConfiguration& configuration = host->context.configuration;
 
     auto data_folder = gtk::prepare_data_folder(configuration.identifier);
@@ -91,9 +85,9 @@ std::string run_host(AppContext context, HostStart start) {
     SerialWorker& worker = host->commandWorker;
     BridgeThreads threads{[&worker](std::function<void()> task) { worker.post(std::move(task)); },
                           gtk::run_on_window_thread};
-    host->bridge = std::make_unique<CommandBridge>(host->start.invokeKey, host->start.invokeHandler,
-                                                   host->context.commandPermissions, asset_origin(),
-                                                   std::move(threads));
+    host->bridge = std::make_unique<CommandBridge>(
+        std::move(invoke_key_), std::move(invoke_handler_), host->context.commandPermissions,
+        asset_origin(), std::move(threads));
 
     g_idle_add(on_loop_ready, host.get());
     gtk_main();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "acceleration.hpp"
 #include "gobject_ptr.hpp"
 #include "posted_message.hpp"
 #include "shell/asset_protocol.hpp"
@@ -12,6 +13,8 @@
 
 namespace shell::gtk {
 namespace {
+
+using UserScriptPtr = platform::UniqueHandle<WebKitUserScript*, webkit_user_script_unref>;
 
 // Where a webview's answers go. Answers are evaluated on the window's thread, possibly after
 // the webview has gone or shows another document: `document` counts the documents it has shown,
@@ -132,11 +135,10 @@ GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& set
     apply_window_settings(GTK_WINDOW(window), settings, setup.defaultIcon);
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    WebKitUserScript* init =
+    UserScriptPtr init(
         webkit_user_script_new(setup.initScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content.get(), init);
-    webkit_user_script_unref(init);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content.get(), init.get());
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context,
                                               "user-content-manager", content.get(), nullptr));
@@ -158,6 +160,7 @@ GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& set
         static_cast<GConnectFlags>(0));
 
     WebKitSettings* web_settings = webkit_web_view_get_settings(webview);
+    apply_hardware_acceleration(web_settings);
     webkit_settings_set_media_playback_requires_user_gesture(web_settings, FALSE);
     webkit_settings_set_enable_developer_extras(web_settings, settings.devtools.value_or(false));
     webkit_settings_set_enable_javascript(web_settings, !settings.javascriptDisabled);

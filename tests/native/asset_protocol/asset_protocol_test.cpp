@@ -37,6 +37,11 @@ FakeAssets site() {
         {"/guide/index.html", "<!doctype html><title>guide</title>"},
         {"/a b.css", "body { margin: 0 }"},
     };
+    assets.types = {
+        {"/index.html", "text/html"}, {"/assets/app.js", "text/javascript"},
+        {"/docs.html", "text/html"},  {"/guide/index.html", "text/html"},
+        {"/a b.css", "text/css"},
+    };
     return assets;
 }
 
@@ -120,32 +125,40 @@ TEST(AssetProtocol, MissingPageAtTheRootNamesIndexHtml) {
 }
 
 struct TypeCase {
-    std::string path;
-    std::string content;
-    std::string type;
+    std::string target;
+    std::optional<std::string> type;
+    bool policy = false;
 };
 
-TEST(AssetProtocol, ContentTypeFromTheContentElseFromTheExtension) {
-    const std::string png(kPngStart);
+TEST(AssetProtocol, ContentTypeIsTheOneStoredWithTheServedFile) {
+    FakeAssets assets = site();
+    assets.files["/disguised.js"] = std::string(kPngStart);
+    assets.types["/disguised.js"] = "image/png";
+    assets.files["/notes"] = "plain words";
+    assets.files["/feed.html"] = "<?xml version=\"1.0\"?><feed/>";
+    assets.types["/feed.html"] = "application/xml";
+    shell::SecuritySettings security;
+    security.contentSecurityPolicy = "default-src 'self'";
     const std::vector<TypeCase> cases = {
-        {"/app.js", "import { a } from './a.js';\nconsole.log(a);\n", "text/javascript"},
-        {"/empty.js", "", "text/javascript"},
-        // Text heuristics would call these C source.
-        {"/style.css", "/* colours */\n:root { --bg: #000; }\n", "text/css"},
-        {"/hash.js", "#include <stdio.h>\n", "text/javascript"},
-        {"/index.html", std::string(kPage), "text/html"},
-        {"/picture.png", png, "image/png"},
-        {"/disguised.js", png, "image/png"},
-        {"/logo.svg", png, "application/octet-stream"},
-        {"/notes", "plain words", "application/octet-stream"},
-        {"/dir.v2/readme", "plain words", "application/octet-stream"},
+        {"/index.html", "text/html", true},
+        {"/assets/app.js", "text/javascript"},
+        {"/a%20b.css", "text/css"},
+        // The stored type wins over the extension; the content is not looked at again.
+        {"/disguised.js", "image/png"},
+        // A file stored without a type is served as bytes.
+        {"/notes", "application/octet-stream"},
+        // Only a page stored as HTML gets the policy.
+        {"/feed.html", "application/xml"},
+        // The type is the served file's, not the requested path's.
+        {"/docs", "text/html", true},
+        {"/guide", "text/html", true},
+        {"/no/such/file.css", "text/html", true},
     };
     for (const TypeCase& c : cases) {
-        FakeAssets assets;
-        assets.files = {{c.path, c.content}};
-        const shell::AssetAnswer answer = ask(assets, c.path);
-        EXPECT_EQ(header(answer, "Content-Type"), c.type) << c.path;
-        EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"), kOrigin) << c.path;
+        const shell::AssetAnswer answer = ask(assets, c.target, security);
+        EXPECT_EQ(header(answer, "Content-Type"), c.type) << c.target;
+        EXPECT_EQ(header(answer, "Content-Security-Policy").has_value(), c.policy) << c.target;
+        EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"), kOrigin) << c.target;
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A provider over plain bytes by path that records every path it is asked for.
+// A provider over plain bytes and content types by path that records every path it is asked for.
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 class FakeAssets final : public shell::AssetProvider {
   public:
     std::map<std::string, std::string, std::less<>> files;
+    std::map<std::string, std::string, std::less<>> types;
     std::vector<shell::CspHash> scriptHashList;
     mutable std::vector<std::string> askedPaths;
     mutable std::vector<std::string> askedPages;
@@ -29,5 +30,13 @@ class FakeAssets final : public shell::AssetProvider {
     std::vector<shell::CspHash> script_hashes(std::string_view page_path) const override {
         askedPages.emplace_back(page_path);
         return scriptHashList;
+    }
+
+    std::optional<std::string_view> content_type(std::string_view path) const override {
+        const auto found = types.find(path);
+        if (found == types.end()) {
+            return std::nullopt;
+        }
+        return found->second;
     }
 };

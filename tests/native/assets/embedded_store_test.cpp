@@ -12,6 +12,7 @@
 #include "assets/asset_store.hpp"
 #include "brotli_encode.hpp"
 #include "context/configuration.hpp"
+#include "platform/unique_handle.hpp"
 #include "shell/asset_protocol.hpp"
 
 namespace {
@@ -52,16 +53,13 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
 }
 
 std::string sha256_source(const std::string& text) {
-    GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-    g_checksum_update(checksum, bytes_of(text).data(), static_cast<gssize>(text.size()));
+    platform::UniqueHandle<GChecksum*, g_checksum_free> checksum(g_checksum_new(G_CHECKSUM_SHA256));
+    g_checksum_update(checksum.get(), bytes_of(text).data(), static_cast<gssize>(text.size()));
     guint8 digest[32];
     gsize length = sizeof digest;
-    g_checksum_get_digest(checksum, digest, &length);
-    g_checksum_free(checksum);
-    gchar* base64 = g_base64_encode(digest, length);
-    std::string source = std::string("'sha256-") + base64 + "'";
-    g_free(base64);
-    return source;
+    g_checksum_get_digest(checksum.get(), digest, &length);
+    platform::UniqueHandle<gchar*, g_free> base64(g_base64_encode(digest, length));
+    return std::string("'sha256-") + base64.get() + "'";
 }
 
 std::unique_ptr<shell::AssetProvider> embedded() {

@@ -1,5 +1,6 @@
 #pragma once
-// A small asset store built at test time with the embedder's own table chooser and encoder.
+// A small asset store built at test time with the embedder's own table chooser, encoder and
+// content-type rule.
 #include <deque>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "assets/asset_store.hpp"
 #include "brotli_encode.hpp"
 #include "choose_table.hpp"
+#include "content_type.hpp"
 
 struct FixtureFile {
     std::string path;
@@ -33,10 +35,13 @@ class FixtureStore {
                 {reinterpret_cast<const std::uint8_t*>(file.text.data()), file.text.size()});
             EXPECT_TRUE(stream.ok());
             streams_.push_back(std::move(stream).value());
+            types_.push_back(embed::content_type_of(
+                file.path,
+                {reinterpret_cast<const std::uint8_t*>(file.text.data()), file.text.size()}));
             paths.push_back(file.path);
         }
         for (std::size_t i = 0; i < files_.size(); ++i) {
-            entries_.push_back({files_[i].path, streams_[i]});
+            entries_.push_back({files_[i].path, streams_[i], types_[i]});
         }
         assetTable_ = table_for(paths, entries_, assetDisplacements_);
 
@@ -77,6 +82,7 @@ class FixtureStore {
     std::vector<shell::CspHash> scriptHashes_;
     std::vector<FixturePage> pages_;
     std::deque<std::vector<std::uint8_t>> streams_;
+    std::deque<std::string> types_;
     std::vector<veltaro::AssetEntry> entries_;
     std::vector<veltaro::Displacement> assetDisplacements_;
     veltaro::AssetTable assetTable_;

@@ -66,6 +66,21 @@ TEST(FixtureStore, PathsMatchOnlyByteForByte) {
     EXPECT_EQ(assets->get_asset(std::string_view("/index.html\0", 12)), std::nullopt);
 }
 
+TEST(FixtureStore, EachStoredPathHasTheTypeDecidedWhenItWasStored) {
+    const auto assets = veltaro::make_asset_provider(fixture().store());
+    const std::vector<std::pair<std::string_view, std::string_view>> types = {
+        {"/assets/style.css", "text/css"},     {"/index.html", "text/html"},
+        {"/assets/app.js", "text/javascript"}, {"/empty.txt", "application/octet-stream"},
+        {"/other.html", "text/html"},
+    };
+    for (const auto& [path, type] : types) {
+        EXPECT_EQ(assets->content_type(path), type) << path;
+    }
+    for (const std::string_view path : {"/INDEX.HTML", "index.html", "/assets/missing.js", ""}) {
+        EXPECT_EQ(assets->content_type(path), std::nullopt) << path;
+    }
+}
+
 TEST(FixtureStore, ACutStreamGivesNone) {
     FixtureStore store(fixture_files(), {}, {});
     const auto assets = veltaro::make_asset_provider(store.store());
@@ -119,6 +134,7 @@ TEST(FixtureStore, AStoreWithoutTablesHoldsNothing) {
     EXPECT_EQ(nothing->get_asset("/index.html"), std::nullopt);
     EXPECT_TRUE(nothing->list_assets().empty());
     EXPECT_TRUE(nothing->script_hashes("/index.html").empty());
+    EXPECT_EQ(nothing->content_type("/index.html"), std::nullopt);
 }
 
 TEST(FixtureStore, ATableWithoutDisplacementsFindsNothing) {

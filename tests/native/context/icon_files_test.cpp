@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "context/default_window_icon.hpp"
+#include "platform/unique_handle.hpp"
 
 namespace {
 
@@ -16,10 +17,13 @@ const std::string kIconsDir = VELTARO_ICONS_DIR;
 
 // The decoded picture as RGBA rows without padding, or empty when it cannot be read.
 std::vector<std::uint8_t> decode_rgba(const std::string& path, std::string& failure) {
-    g_autoptr(GError) error = nullptr;
-    g_autoptr(GdkPixbuf) picture = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    GError* raw_error = nullptr;
+    platform::UniqueHandle<GdkPixbuf*, g_object_unref> owned(
+        gdk_pixbuf_new_from_file(path.c_str(), &raw_error));
+    platform::UniqueHandle<GError*, g_error_free> error(raw_error);
+    GdkPixbuf* picture = owned.get();
     if (!picture) {
-        failure = error->message;
+        failure = error.get()->message;
         return {};
     }
     const int width = gdk_pixbuf_get_width(picture);

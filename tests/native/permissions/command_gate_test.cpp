@@ -7,14 +7,20 @@
 
 namespace {
 
+using shell::CallerInfo;
 using shell::CommandGrant;
-using shell::GateCaller;
 using shell::GrantTable;
 using Verdict = shell::GateDecision::Verdict;
 
-constexpr GateCaller kOwnMain{"main", "main", "app://localhost/index.html", true};
-constexpr GateCaller kOwnOther{"other", "other", "app://localhost/index.html", true};
-constexpr GateCaller kRemoteMain{"main", "main", "https://example.com/app", false};
+// A caller and whether its page is one the shell serves itself.
+struct From {
+    CallerInfo caller;
+    bool localPage;
+};
+
+constexpr From kOwnMain{{"main", "main", "app://localhost/index.html"}, true};
+constexpr From kOwnOther{{"other", "other", "app://localhost/index.html"}, true};
+constexpr From kRemoteMain{{"main", "main", "https://example.com/app"}, false};
 
 CommandGrant local_grant(std::vector<std::string> windows, std::vector<std::string> webviews = {}) {
     return CommandGrant{"allow-it", std::move(windows), std::move(webviews), std::nullopt, {}};
@@ -26,15 +32,15 @@ CommandGrant remote_grant(std::vector<std::string> windows, const char* pattern)
     return CommandGrant{"allow-it", std::move(windows), {}, parsed.value(), {}};
 }
 
-Verdict verdict(const GrantTable& grants, std::string_view command, const GateCaller& caller) {
-    return shell::decide_command(grants, command, caller).verdict;
+Verdict verdict(const GrantTable& grants, std::string_view command, const From& from) {
+    return shell::decide_command(grants, command, from.caller, from.localPage).verdict;
 }
 
 TEST(CommandGate, TheProgramsOwnGrantsLetOnlyItsOwnCommandsAndTheFetchThrough) {
     const GrantTable grants = veltaro::build_command_permissions().grants;
     struct Case {
         const char* command;
-        GateCaller caller;
+        From from;
         Verdict expected;
     };
     const Case cases[] = {
@@ -54,8 +60,8 @@ TEST(CommandGate, TheProgramsOwnGrantsLetOnlyItsOwnCommandsAndTheFetchThrough) {
         {"plugin:", kOwnMain, Verdict::Refused},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(verdict(grants, c.command, c.caller), c.expected)
-            << c.command << " from " << c.caller.pageUrl;
+        EXPECT_EQ(verdict(grants, c.command, c.from), c.expected)
+            << c.command << " from " << c.from.caller.pageUrl;
     }
 }
 
@@ -71,7 +77,8 @@ TEST(CommandGate, CheckingOwnCommandsRefusesThemWithoutAGrant) {
 TEST(CommandGate, AnAllowedGrantCoversOnlyTheWindowsItNames) {
     GrantTable grants;
     grants.allowedCommandGrants["plugin:window|title"].push_back(local_grant({"main"}));
-    shell::GateDecision decision = shell::decide_command(grants, "plugin:window|title", kOwnMain);
+    shell::GateDecision decision =
+        shell::decide_command(grants, "plugin:window|title", kOwnMain.caller, kOwnMain.localPage);
     EXPECT_EQ(decision.verdict, Verdict::Allowed);
     ASSERT_EQ(decision.acl.size(), 1u);
     EXPECT_EQ(decision.acl.front().identifier, "allow-it");
@@ -83,31 +90,32 @@ TEST(CommandGate, AnAllowedGrantCoversOnlyTheWindowsItNames) {
 TEST(CommandGate, GrantsMatchLabelsByWildcardAndPagesByOrigin) {
     struct Case {
         CommandGrant grant;
-        GateCaller caller;
+        From from;
         bool applies;
     };
     const Case cases[] = {
-        {local_grant({"main*"}), {"main-2", "x", "app://localhost/", true}, true},
-        {local_grant({"main*"}), {"side", "x", "app://localhost/", true}, false},
-        {local_grant({}, {"panel"}), {"side", "panel", "app://localhost/", true}, true},
-        {local_grant({}, {"panel"}), {"side", "panels", "app://localhost/", true}, false},
-        {local_grant({"*"}), {"any", "any", "app://localhost/", true}, true},
-        {local_grant({"*"}), {"any", "any", "https://example.com/", false}, false},
+        {local_grant({"main*"}), {{"main-2", "x", "app://localhost/"}, true}, true},
+        {local_grant({"main*"}), {{"side", "x", "app://localhost/"}, true}, false},
+        {local_grant({}, {"panel"}), {{"side", "panel", "app://localhost/"}, true}, true},
+        {local_grant({}, {"panel"}), {{"side", "panels", "app://localhost/"}, true}, false},
+        {local_grant({"*"}), {{"any", "any", "app://localhost/"}, true}, true},
+        {local_grant({"*"}), {{"any", "any", "https://example.com/"}, false}, false},
         {remote_grant({"*"}, "https://example.com/*"),
-         {"a", "a", "https://example.com/x", false},
+         {{"a", "a", "https://example.com/x"}, false},
          true},
         {remote_grant({"*"}, "https://example.com/*"),
-         {"a", "a", "https://other.com/x", false},
+         {{"a", "a", "https://other.com/x"}, false},
          false},
         // A remote grant never covers the shell's own page.
-        {remote_grant({"*"}, "app://localhost/*"), {"a", "a", "app://localhost/x", true}, false},
+        {remote_grant({"*"}, "app://localhost/*"), {{"a", "a", "app://localhost/x"}, true}, false},
         {remote_grant({"main"}, "https://*.example.com"),
-         {"main", "main", "https://a.example.com/", false},
+         {{"main", "main", "https://a.example.com/"}, false},
          true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(shell::grant_applies(c.grant, c.caller), c.applies)
-            << c.caller.windowLabel << "/" << c.caller.webviewLabel << " at " << c.caller.pageUrl;
+        const CallerInfo& caller = c.from.caller;
+        EXPECT_EQ(shell::grant_applies(c.grant, caller, c.from.localPage), c.applies)
+            << caller.windowLabel << "/" << caller.webviewLabel << " at " << caller.pageUrl;
     }
 }
 

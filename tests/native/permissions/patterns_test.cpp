@@ -89,6 +89,10 @@ TEST(UrlPattern, MatchesSchemeHostPortAndPath) {
         {"https://example.com/app/*", "https://example.com/other", false},
         {"https://example.com/app", "https://example.com/app/page", false},
         {"https://example.com/", "https://example.com", true},
+        // ftp's default port is 21, written or not.
+        {"ftp://example.com", "ftp://example.com:21/pub", true},
+        {"ftp://example.com:21", "ftp://example.com/pub", true},
+        {"ftp://example.com", "ftp://example.com:2121/pub", false},
         {"https://example.com", "not a url", false},
         {"https://example.com", "about:blank", false},
     };
@@ -111,6 +115,7 @@ TEST(PageOrigin, IsTheSchemeHostAndNonDefaultPort) {
         {"APP://LocalHost/x", "app://localhost"},
         {"https://example.com:443/a", "https://example.com"},
         {"http://127.0.0.1:5185/", "http://127.0.0.1:5185"},
+        {"ftp://example.com:21/pub", "ftp://example.com"},
         {"about:blank", std::nullopt},
         {"data:text/html,hello", std::nullopt},
         {"", std::nullopt},
