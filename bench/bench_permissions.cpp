@@ -15,24 +15,24 @@ void run_here(std::function<void()> task) {
     task();
 }
 
-void BuildCommandPermissions(benchmark::State& state) {
+void BM_BuildCommandPermissions(benchmark::State& state) {
     for (auto _ : state) {
         shell::CommandPermissionTable table = veltaro::build_command_permissions();
         benchmark::DoNotOptimize(table);
     }
 }
-BENCHMARK(BuildCommandPermissions);
+BENCHMARK(BM_BuildCommandPermissions);
 
 // The whole context, of which the catalogue is the largest part; the asset tables are not read.
-void BuildAppContext(benchmark::State& state) {
+void BM_BuildAppContext(benchmark::State& state) {
     for (auto _ : state) {
         shell::AppContext context = veltaro::build_app_context(veltaro::AssetStore{});
         benchmark::DoNotOptimize(context);
     }
 }
-BENCHMARK(BuildAppContext);
+BENCHMARK(BM_BuildAppContext);
 
-void GateDecision(benchmark::State& state, std::string_view command) {
+void BM_GateDecision(benchmark::State& state, std::string_view command) {
     shell::CommandPermissionTable table = veltaro::build_command_permissions();
     for (auto _ : state) {
         shell::GateDecision decision =
@@ -40,11 +40,11 @@ void GateDecision(benchmark::State& state, std::string_view command) {
         benchmark::DoNotOptimize(decision);
     }
 }
-BENCHMARK_CAPTURE(GateDecision, own_command, std::string_view("vpn_status"));
-BENCHMARK_CAPTURE(GateDecision, refused_built_in, std::string_view("plugin:window|set_title"));
+BENCHMARK_CAPTURE(BM_GateDecision, own_command, std::string_view("vpn_status"));
+BENCHMARK_CAPTURE(BM_GateDecision, refused_built_in, std::string_view("plugin:window|set_title"));
 
 // One whole message: parse, key, gate, dispatch to a handler and the answer script.
-void BridgeMessage(benchmark::State& state) {
+void BM_BridgeMessage(benchmark::State& state) {
     shell::CommandPermissionTable table = veltaro::build_command_permissions();
     const std::string key = "0123456789abcdeABCDE";
     shell::CommandBridge bridge(key,
@@ -61,6 +61,6 @@ void BridgeMessage(benchmark::State& state) {
     for (auto _ : state) bridge.on_message(message, caller, evaluate);
     benchmark::DoNotOptimize(answered);
 }
-BENCHMARK(BridgeMessage);
+BENCHMARK(BM_BridgeMessage);
 
 }  // namespace

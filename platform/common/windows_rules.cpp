@@ -15,17 +15,17 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 // The names Windows opens as devices instead of files (the digits as UTF-8).
 bool is_device_name(std::string_view stem) {
-    static constexpr std::array<std::string_view, 4> plain = {"CON", "PRN", "AUX", "NUL"};
-    for (std::string_view device : plain) {
+    static constexpr std::array<std::string_view, 4> kPlainDevices = {"CON", "PRN", "AUX", "NUL"};
+    for (std::string_view device : kPlainDevices) {
         if (equal_ignoring_ascii_case(stem, device))
             return true;
     }
-    static constexpr std::array<std::string_view, 13> digits = {
+    static constexpr std::array<std::string_view, 13> kPortDigits = {
         "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
     for (std::string_view port : {std::string_view("COM"), std::string_view("LPT")}) {
         if (stem.size() < port.size() || !equal_ignoring_ascii_case(stem.substr(0, 3), port))
             continue;
-        if (std::find(digits.begin(), digits.end(), stem.substr(3)) != digits.end())
+        if (std::find(kPortDigits.begin(), kPortDigits.end(), stem.substr(3)) != kPortDigits.end())
             return true;
     }
     return false;

@@ -12,7 +12,7 @@ Result<void> write_in_full(std::string_view bytes, const WriteStep& write_some) 
         if (!written)
             return fail(written.error());
         if (written.value() == 0)
-            return fail(std::string(error_texts::write_took_no_bytes));
+            return fail(std::string(error_texts::kWriteTookNoBytes));
         bytes.remove_prefix(written.value() < bytes.size() ? written.value() : bytes.size());
     }
     return {};

@@ -36,13 +36,13 @@ Result<void> make_found_folder_private(const std::string& path, int mkdir_error)
     if (lstat(path.c_str(), &entry) != 0)
         return fail(system_error_text(mkdir_error));
     if (S_ISLNK(entry.st_mode))
-        return fail(error_texts::refused_path(path, error_texts::symbolic_link));
+        return fail(error_texts::refused_path(path, error_texts::kSymbolicLink));
     if (!S_ISDIR(entry.st_mode))
         return fail(system_error_text(mkdir_error));
     UniqueFd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder) {
         if (errno == ELOOP)
-            return fail(error_texts::refused_path(path, error_texts::symbolic_link));
+            return fail(error_texts::refused_path(path, error_texts::kSymbolicLink));
         return fail(last_system_error_text());
     }
     struct stat info;
@@ -92,7 +92,7 @@ std::string join_path(std::string_view folder, std::string_view part) {
 
 Result<void> create_private_folders(std::string_view path) {
     if (posix::holds_nul(path))
-        return fail(std::string(error_texts::nul_in_path));
+        return fail(std::string(error_texts::kNulInPath));
     return create_folder_chain(posix::without_trailing_slashes(std::string(path)), true);
 }
 

@@ -24,7 +24,7 @@ inline std::string without_trailing_slashes(std::string path) {
 // Another user could replace or read what lies in a folder of theirs, whatever its mode.
 inline Result<void> require_own(const struct stat& info, std::string_view path) {
     if (info.st_uid != geteuid())
-        return fail(error_texts::refused_path(path, error_texts::other_owner));
+        return fail(error_texts::refused_path(path, error_texts::kOtherOwner));
     return {};
 }
 

@@ -54,11 +54,11 @@ Result<void> check_replaceable(int folder, const std::string& name, const std::s
         return fail(last_system_error_text());
     }
     if (S_ISLNK(info.st_mode))
-        return fail(error_texts::refused_path(path, error_texts::symbolic_link));
+        return fail(error_texts::refused_path(path, error_texts::kSymbolicLink));
     if (S_ISDIR(info.st_mode))
         return fail(system_error_text(EISDIR));
     if (!S_ISREG(info.st_mode))
-        return fail(error_texts::refused_path(path, error_texts::not_regular_file));
+        return fail(error_texts::refused_path(path, error_texts::kNotRegularFile));
     return posix::require_own(info, path);
 }
 
@@ -93,11 +93,11 @@ class NewFile {
 };
 
 std::string hex(std::span<const std::uint8_t> bytes) {
-    constexpr char digits[] = "0123456789abcdef";
+    constexpr char kHexDigits[] = "0123456789abcdef";
     std::string text;
     for (std::uint8_t byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
+        text += kHexDigits[byte >> 4];
+        text += kHexDigits[byte & 15];
     }
     return text;
 }
@@ -144,7 +144,7 @@ Result<void> write_sync_and_close(NewFile& file, std::string_view bytes) {
 
 Result<void> write_private_file(std::string_view path, std::string_view bytes) {
     if (posix::holds_nul(path))
-        return fail(std::string(error_texts::nul_in_path));
+        return fail(std::string(error_texts::kNulInPath));
     const std::string path_text(path);
     auto [folder_path, name] = split(path_text);
     if (name.empty())

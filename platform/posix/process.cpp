@@ -29,7 +29,7 @@ Result<std::vector<std::string>> argument_vector(std::string_view name,
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     for (const auto& text : argv) {
         if (text.find('\0') != std::string::npos) {
-            return fail(std::string(error_texts::nul_in_argument));
+            return fail(std::string(error_texts::kNulInArgument));
         }
     }
     return argv;

@@ -56,7 +56,7 @@ Result<std::string> find_program(std::string_view name) {
     if (wanted.find('/') != std::string::npos)
         return wanted;
     if (wanted.empty() || wanted.find('\0') != std::string::npos) {
-        return fail(std::string(error_texts::program_not_found));
+        return fail(std::string(error_texts::kProgramNotFound));
     }
     std::vector<std::string> folders;
     if (auto own = own_executable_folder())
@@ -67,7 +67,7 @@ Result<std::string> find_program(std::string_view name) {
         if (is_existing_file(candidate))
             return candidate;
     }
-    return fail(std::string(error_texts::program_not_found));
+    return fail(std::string(error_texts::kProgramNotFound));
 }
 
 }  // namespace platform

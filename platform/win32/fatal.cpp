@@ -9,12 +9,12 @@ namespace platform {
 namespace {
 
 // Static initialisation runs on the process's main thread, before main.
-const DWORD main_thread_id = GetCurrentThreadId();
+const DWORD kMainThreadId = GetCurrentThreadId();
 
 }  // namespace
 
 std::string current_thread_name() {
-    if (GetCurrentThreadId() == main_thread_id)
+    if (GetCurrentThreadId() == kMainThreadId)
         return "main";
     PWSTR description = nullptr;
     std::string name;

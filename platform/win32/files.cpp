@@ -50,7 +50,7 @@ Result<void> check_found_folder(const std::wstring& path, DWORD create_error) {
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return fail(system_error_text(static_cast<int>(create_error)));
     if (is_link(attributes))
-        return fail(error_texts::refused_path(win32::to_utf8(path), error_texts::symbolic_link));
+        return fail(error_texts::refused_path(win32::to_utf8(path), error_texts::kSymbolicLink));
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         return fail(system_error_text(static_cast<int>(create_error)));
     return {};
@@ -156,20 +156,20 @@ std::string join_path(std::string_view folder, std::string_view part) {
 
 Result<void> create_private_folders(std::string_view path) {
     if (win32::holds_nul(path))
-        return fail(std::string(error_texts::nul_in_winapi_string));
+        return fail(std::string(error_texts::kNulInWinapiString));
     return create_folder_chain(without_trailing_separators(win32::to_wide(path)), true);
 }
 
 Result<void> write_private_file(std::string_view path, std::string_view bytes) {
     if (win32::holds_nul(path))
-        return fail(std::string(error_texts::nul_in_winapi_string));
+        return fail(std::string(error_texts::kNulInWinapiString));
     const std::wstring target = win32::to_wide(path);
     // The rename would replace a link rather than follow it; it is refused before that.
     auto found = attributes_of(target);
     if (!found)
         return fail(found.error());
     if (found.value() && is_link(*found.value()))
-        return fail(error_texts::refused_path(path, error_texts::symbolic_link));
+        return fail(error_texts::refused_path(path, error_texts::kSymbolicLink));
     auto temp = sibling_temp_path(target);
     if (!temp)
         return fail(temp.error());

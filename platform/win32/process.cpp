@@ -60,10 +60,10 @@ ChildStreams own_streams() {
 Result<UniqueHandle> start(std::string_view name, const std::vector<std::string>& arguments,
                            const ChildStreams& streams) {
     if (win32::holds_nul(name))
-        return fail(std::string(error_texts::nul_in_argument));
+        return fail(std::string(error_texts::kNulInArgument));
     for (const auto& argument : arguments) {
         if (win32::holds_nul(argument))
-            return fail(std::string(error_texts::nul_in_argument));
+            return fail(std::string(error_texts::kNulInArgument));
     }
     auto path = find_program(name);
     if (!path)

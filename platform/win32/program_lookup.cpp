@@ -94,7 +94,7 @@ Result<std::string> find_program(std::string_view name) {
     if (wanted.find_first_of("\\/:") != std::string::npos)
         return wanted;
     if (wanted.empty() || win32::holds_nul(wanted))
-        return fail(std::string(error_texts::program_not_found));
+        return fail(std::string(error_texts::kProgramNotFound));
     wanted = windows::search_name(wanted);
     std::vector<std::string> folders;
     for (auto folder : {own_executable_folder(), system_folder(), windows_folder()}) {
@@ -107,7 +107,7 @@ Result<std::string> find_program(std::string_view name) {
         if (is_existing_file(candidate))
             return candidate;
     }
-    return fail(std::string(error_texts::program_not_found));
+    return fail(std::string(error_texts::kProgramNotFound));
 }
 
 }  // namespace platform

@@ -13,14 +13,14 @@ namespace platform {
 namespace {
 
 struct ThreadStart {
-    std::wstring system_name;
+    std::wstring systemName;
     std::function<void()> job;
 };
 
 DWORD WINAPI thread_main(void* argument) {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(argument));
     // A name that cannot be set leaves the thread unnamed; the job runs all the same.
-    (void)SetThreadDescription(GetCurrentThread(), start->system_name.c_str());
+    (void)SetThreadDescription(GetCurrentThread(), start->systemName.c_str());
     start->job();
     return 0;
 }
@@ -29,9 +29,9 @@ DWORD WINAPI thread_main(void* argument) {
 
 Result<void> run_on_thread_and_join(const ThreadSettings& settings, std::function<void()> job) {
     auto start = std::make_unique<ThreadStart>(
-        ThreadStart{win32::to_wide(settings.system_name), std::move(job)});
+        ThreadStart{win32::to_wide(settings.systemName), std::move(job)});
     // The size is what the stack may grow to, as on POSIX, not what is committed at once.
-    win32::UniqueHandle thread(CreateThread(nullptr, settings.stack_size, thread_main, start.get(),
+    win32::UniqueHandle thread(CreateThread(nullptr, settings.stackSize, thread_main, start.get(),
                                             STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
     if (!thread)
         return fail(last_system_error_text());

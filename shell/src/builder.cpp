@@ -20,15 +20,15 @@ std::string draw_invoke_key() {
 
 Builder Builder::with_defaults() {
     Builder builder;
-    builder.invoke_key_ = draw_invoke_key();
-    builder.init_script_ = invoke_init_script(builder.invoke_key_);
-    builder.invoke_handler_ = decline_every_call;
+    builder.invokeKey_ = draw_invoke_key();
+    builder.initScript_ = invoke_init_script(builder.invokeKey_);
+    builder.invokeHandler_ = decline_every_call;
     return builder;
 }
 
 void Builder::set_invoke_handler(InvokeHandler handler) {
-    invoke_handler_ = nullptr;  // the builder holds exactly one handler
-    invoke_handler_ = std::move(handler);
+    invokeHandler_ = nullptr;  // the builder holds exactly one handler
+    invokeHandler_ = std::move(handler);
 }
 
 }  // namespace shell

@@ -39,7 +39,7 @@ Json as_answer(InvokePayload data) {
 
 std::uint64_t ChannelDataStore::put(InvokePayload data) {
     std::lock_guard lock(mutex_);
-    std::uint64_t id = next_id_++;
+    std::uint64_t id = nextId_++;
     pending_.emplace(id, std::move(data));
     return id;
 }

@@ -49,13 +49,13 @@ Responder responder_for(std::uint64_t id, const ScriptSink& evaluate,
 CommandBridge::CommandBridge(std::string invoke_key, InvokeHandler handler,
                              const CommandPermissionTable& permissions, std::string asset_origin,
                              BridgeThreads threads)
-    : invoke_key_(std::move(invoke_key)),
+    : invokeKey_(std::move(invoke_key)),
       handler_(std::move(handler)),
       permissions_(permissions),
-      asset_origin_(std::move(asset_origin)),
+      assetOrigin_(std::move(asset_origin)),
       threads_(std::move(threads)),
-      channel_data_(std::make_unique<ChannelDataStore>()),
-      groups_(CommandGroups::builtin(*channel_data_)) {}
+      channelData_(std::make_unique<ChannelDataStore>()),
+      groups_(CommandGroups::builtin(*channelData_)) {}
 
 void CommandBridge::on_message(std::string_view text, const CallerInfo& caller,
                                const ScriptSink& evaluate) {
@@ -71,13 +71,13 @@ void CommandBridge::on_message(std::string_view text, const CallerInfo& caller,
     std::string command = message.command;
     Responder responder =
         responder_for(message.id, evaluate, threads_.windowThread, unanswered_text(command));
-    if (!same_key(message.key, invoke_key_)) {
+    if (!same_key(message.key, invokeKey_)) {
         responder.reject(kWrongKeyText);
         return;
     }
 
     GateDecision decision = decide_command(permissions_.grants, message.command, caller,
-                                           is_local_page(caller.pageUrl, asset_origin_));
+                                           is_local_page(caller.pageUrl, assetOrigin_));
     if (decision.verdict == GateDecision::Verdict::Refused) {
         responder.reject(refusal_text(command));
         return;

@@ -98,14 +98,14 @@ static_assert(std::size(kKeys) == 61, "a window record has 61 keys");
 Theme parse_theme(std::string_view text) {
     // Under Unicode's full lower-casing only these become the letters of "dark": the ASCII
     // letters in either case, and KELVIN SIGN (U+212A), which becomes "k".
-    constexpr std::string_view kelvin_sign = "\xE2\x84\xAA";
+    constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";
     std::string_view rest = text;
     for (char letter : std::string_view("dark")) {
         const char capital = static_cast<char>(letter - 'a' + 'A');
         if (!rest.empty() && (rest.front() == letter || rest.front() == capital)) {
             rest.remove_prefix(1);
-        } else if (letter == 'k' && rest.starts_with(kelvin_sign)) {
-            rest.remove_prefix(kelvin_sign.size());
+        } else if (letter == 'k' && rest.starts_with(kKelvinSign)) {
+            rest.remove_prefix(kKelvinSign.size());
         } else {
             return Theme::Light;
         }
@@ -114,14 +114,14 @@ Theme parse_theme(std::string_view text) {
 }
 
 const std::vector<std::string_view>& window_settings_keys() {
-    static const std::vector<std::string_view> names = [] {
+    static const std::vector<std::string_view> kNames = [] {
         std::vector<std::string_view> all;
         for (const Key& key : kKeys) {
             all.push_back(key.name);
         }
         return all;
     }();
-    return names;
+    return kNames;
 }
 
 bool gtk_host_applies(std::string_view key) {

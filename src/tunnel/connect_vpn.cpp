@@ -11,12 +11,12 @@ CommandResult connect_vpn(const std::string& config, const std::string& name) {
     if (tunnel::is_refused_tunnel_name(name))
         return fail_with(tunnel::messages::refused_tunnel_name());
 
-    auto app_data = platform::get_env(std::string(tunnel::app_data_variable));
+    auto app_data = platform::get_env(std::string(tunnel::kAppDataVariable));
     if (!app_data)
         return fail_with(tunnel::messages::app_data_not_set());
 
     // The file holds the tunnel's private key: the folder and the file are the user's alone.
-    const std::string folder = platform::join_path(*app_data, tunnel::config_folder_name);
+    const std::string folder = platform::join_path(*app_data, tunnel::kConfigFolderName);
     if (auto made = platform::create_private_folders(folder); !made)
         return fail_with(made.error());
 
@@ -26,7 +26,7 @@ CommandResult connect_vpn(const std::string& config, const std::string& name) {
     }
 
     auto status =
-        platform::run_program(tunnel::wireguard_tool, {std::string(tunnel::install_switch), file});
+        platform::run_program(tunnel::kWireguardTool, {std::string(tunnel::kInstallSwitch), file});
     if (!status)
         return fail_with(tunnel::messages::could_not_start_wireguard(status.error()));
     if (!status.value().success()) {

@@ -6,8 +6,8 @@
 namespace veltaro {
 
 CommandResult disconnect_vpn(const std::string& name) {
-    auto status = platform::run_program(tunnel::wireguard_tool,
-                                        {std::string(tunnel::uninstall_switch), name});
+    auto status = platform::run_program(tunnel::kWireguardTool,
+                                        {std::string(tunnel::kUninstallSwitch), name});
     if (!status)
         return fail_with(tunnel::messages::failed_to_stop_tunnel(status.error()));
     // A removal the tool refused leaves the tunnel running: the page must not call it gone.

@@ -18,14 +18,14 @@ struct TunnelCommand {
 
 // The handler's whole vocabulary.
 const std::vector<TunnelCommand>& tunnel_commands() {
-    static const std::vector<TunnelCommand> commands = {
+    static const std::vector<TunnelCommand> kCommands = {
         {"connect_vpn",
          {"config", "name"},
          [](const Arguments& a) { return connect_vpn(a[0], a[1]); }},
         {"disconnect_vpn", {"name"}, [](const Arguments& a) { return disconnect_vpn(a[0]); }},
         {"vpn_status", {"name"}, [](const Arguments& a) { return vpn_status(a[0]); }},
     };
-    return commands;
+    return kCommands;
 }
 
 // Exact match: no trimming, no change of case.

@@ -3,7 +3,7 @@
 namespace veltaro::tunnel::messages {
 namespace {
 
-constexpr const char* wireguard_site = "wireguard.com";
+constexpr const char* kWireguardSite = "wireguard.com";
 
 }  // namespace
 
@@ -21,7 +21,7 @@ std::string failed_writing_config(const std::string& system_error) {
 
 std::string could_not_start_wireguard(const std::string& system_error) {
     return "Could not start the WireGuard tool (" + system_error +
-           "). Install WireGuard (windows: " + wireguard_site +
+           "). Install WireGuard (windows: " + kWireguardSite +
            "/install; linux/mac: wireguard-tools).";
 }
 

@@ -7,30 +7,30 @@
 
 namespace veltaro::tunnel {
 
-inline constexpr std::string_view config_folder_name = "Veltaro";
-inline constexpr std::string_view config_file_suffix = ".conf";
-inline constexpr std::string_view service_name_prefix = "WireGuardTunnel$";
+inline constexpr std::string_view kConfigFolderName = "Veltaro";
+inline constexpr std::string_view kConfigFileSuffix = ".conf";
+inline constexpr std::string_view kServiceNamePrefix = "WireGuardTunnel$";
 
-inline constexpr std::string_view wireguard_tool = "wireguard.exe";
-inline constexpr std::string_view install_switch = "/installtunnelservice";
-inline constexpr std::string_view uninstall_switch = "/uninstalltunnelservice";
+inline constexpr std::string_view kWireguardTool = "wireguard.exe";
+inline constexpr std::string_view kInstallSwitch = "/installtunnelservice";
+inline constexpr std::string_view kUninstallSwitch = "/uninstalltunnelservice";
 
-inline constexpr std::string_view service_control_tool = "sc";
-inline constexpr std::string_view query_verb = "query";
-inline constexpr std::string_view running_state = "RUNNING";
+inline constexpr std::string_view kServiceControlTool = "sc";
+inline constexpr std::string_view kQueryVerb = "query";
+inline constexpr std::string_view kRunningState = "RUNNING";
 
-inline constexpr std::string_view status_connected = "connected";
-inline constexpr std::string_view status_disconnected = "disconnected";
+inline constexpr std::string_view kStatusConnected = "connected";
+inline constexpr std::string_view kStatusDisconnected = "disconnected";
 
 // The environment variable naming the user's roaming application-data folder.
-inline constexpr std::string_view app_data_variable = "APPDATA";
+inline constexpr std::string_view kAppDataVariable = "APPDATA";
 
 inline std::string config_file_name(std::string_view tunnel_name) {
-    return std::string(tunnel_name) + std::string(config_file_suffix);
+    return std::string(tunnel_name) + std::string(kConfigFileSuffix);
 }
 
 inline std::string service_name(std::string_view tunnel_name) {
-    return std::string(service_name_prefix) + std::string(tunnel_name);
+    return std::string(kServiceNamePrefix) + std::string(tunnel_name);
 }
 
 // A name that would lead the configuration file out of its folder, or one that Windows cannot

@@ -7,7 +7,7 @@
 
 namespace {
 
-const bool binary_output = [] {
+const bool kBinaryOutput = [] {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     return true;

@@ -46,8 +46,8 @@ fs::path records_folder() {
 }
 
 const fs::path& records() {
-    static const fs::path folder = records_folder();
-    return folder;
+    static const fs::path kFolder = records_folder();
+    return kFolder;
 }
 
 std::optional<std::string> read_record(const std::string& name) {

@@ -5,19 +5,19 @@
 
 namespace platform::error_texts {
 
-inline constexpr std::string_view program_not_found = "program not found";
-inline constexpr std::string_view write_took_no_bytes = "failed to write whole buffer";
-inline constexpr std::string_view nul_in_argument = "nul byte found in provided data";
-inline constexpr std::string_view nul_in_path = "paths passed to the system cannot contain NULs";
+inline constexpr std::string_view kProgramNotFound = "program not found";
+inline constexpr std::string_view kWriteTookNoBytes = "failed to write whole buffer";
+inline constexpr std::string_view kNulInArgument = "nul byte found in provided data";
+inline constexpr std::string_view kNulInPath = "paths passed to the system cannot contain NULs";
 // Windows' wording of the same, for a path on its way to the system.
-inline constexpr std::string_view nul_in_winapi_string =
+inline constexpr std::string_view kNulInWinapiString =
     "strings passed to WinAPI cannot contain NULs";
 
 // Why the private file operations refuse a path that exists. On Windows any reparse point is
 // refused as a symbolic link.
-inline constexpr std::string_view symbolic_link = "it is a symbolic link";
-inline constexpr std::string_view other_owner = "it is owned by another user";
-inline constexpr std::string_view not_regular_file = "it is not a regular file";
+inline constexpr std::string_view kSymbolicLink = "it is a symbolic link";
+inline constexpr std::string_view kOtherOwner = "it is owned by another user";
+inline constexpr std::string_view kNotRegularFile = "it is not a regular file";
 
 // "refusing PATH: REASON"
 inline std::string refused_path(std::string_view path, std::string_view reason) {

@@ -5,10 +5,10 @@
 //
 // Every implementation keeps the same contract, with the same failure texts:
 // - a path holding a NUL is refused before the system sees it, in the system's own wording
-//   (error_texts::nul_in_path; on Windows error_texts::nul_in_winapi_string);
+//   (error_texts::kNulInPath; on Windows error_texts::kNulInWinapiString);
 // - a failure the system reports is its system error text;
 // - a path refused by the checks below reads refused_path(path, reason) with one of the reasons
-//   of error_texts (symbolic_link; on POSIX also other_owner, not_regular_file).
+//   of error_texts (kSymbolicLink; on POSIX also kOtherOwner, kNotRegularFile).
 //
 // Rights and owners are POSIX-only: there "private" means modes 0700 and 0600, the user's
 // alone, and what another user owns is refused. Windows gives the folder and the file the

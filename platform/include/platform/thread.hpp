@@ -8,8 +8,8 @@
 namespace platform {
 
 struct ThreadSettings {
-    std::string system_name;  // what the system keeps (Linux: at most 15 bytes)
-    std::size_t stack_size = 0;
+    std::string systemName;  // what the system keeps (Linux: at most 15 bytes)
+    std::size_t stackSize = 0;
 };
 
 // Runs the job on a new thread with the given system name and stack size and waits for its end.

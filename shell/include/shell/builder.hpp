@@ -15,8 +15,8 @@ class Builder {
 
     void set_invoke_handler(InvokeHandler handler);
 
-    const std::string& invoke_key() const { return invoke_key_; }
-    const std::string& init_script() const { return init_script_; }
+    const std::string& invoke_key() const { return invokeKey_; }
+    const std::string& init_script() const { return initScript_; }
 
     // Builds the shell and runs its event loop. Once the loop runs it never returns: the
     // process ends with 0 when the last window closes. Returns only the error of a failed build.
@@ -26,9 +26,9 @@ class Builder {
   private:
     Builder() = default;
 
-    std::string invoke_key_;
-    std::string init_script_;
-    InvokeHandler invoke_handler_;
+    std::string invokeKey_;
+    std::string initScript_;
+    InvokeHandler invokeHandler_;
 };
 
 // 16 bytes from the system's random generator, in Z85.

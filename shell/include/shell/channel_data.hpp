@@ -21,7 +21,7 @@ class ChannelDataStore {
 
   private:
     mutable std::mutex mutex_;  // native code may put from any thread
-    std::uint64_t next_id_ = 1;
+    std::uint64_t nextId_ = 1;
     std::map<std::uint64_t, InvokePayload> pending_;
 };
 

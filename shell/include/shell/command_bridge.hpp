@@ -42,15 +42,15 @@ class CommandBridge {
     void on_message(std::string_view message, const CallerInfo& caller, const ScriptSink& evaluate);
 
     // Data for the page to fetch with the channel-data command.
-    ChannelDataStore& channel_data() { return *channel_data_; }
+    ChannelDataStore& channel_data() { return *channelData_; }
 
   private:
-    std::string invoke_key_;
+    std::string invokeKey_;
     InvokeHandler handler_;
     const CommandPermissionTable& permissions_;
-    std::string asset_origin_;
+    std::string assetOrigin_;
     BridgeThreads threads_;
-    std::unique_ptr<ChannelDataStore> channel_data_;
+    std::unique_ptr<ChannelDataStore> channelData_;
     CommandGroups groups_;
 };
 

@@ -68,7 +68,7 @@ std::string Builder::build_and_run(AppContext context) && {
 
     auto host = std::make_unique<Host>();
     host->context = std::move(context);
-    host->initScript = std::move(init_script_);
+    host->initScript = std::move(initScript_);
     const AppConfiguration& configuration = host->context.configuration;
 
     auto data_folder = gtk::prepare_data_folder(configuration.identifier);
@@ -85,9 +85,9 @@ std::string Builder::build_and_run(AppContext context) && {
     SerialWorker& worker = host->commandWorker;
     BridgeThreads threads{[&worker](std::function<void()> task) { worker.post(std::move(task)); },
                           gtk::run_on_window_thread};
-    host->bridge = std::make_unique<CommandBridge>(
-        std::move(invoke_key_), std::move(invoke_handler_), host->context.commandPermissions,
-        asset_origin(), std::move(threads));
+    host->bridge = std::make_unique<CommandBridge>(std::move(invokeKey_), std::move(invokeHandler_),
+                                                   host->context.commandPermissions, asset_origin(),
+                                                   std::move(threads));
 
     g_idle_add(on_loop_ready, host.get());
     gtk_main();

@@ -21,11 +21,11 @@ using ::testing::ElementsAre;
 
 // A page file's path as the build names it: "page", "styleSheet", "appScript", "bridgeModule".
 std::string page_file(const std::string& role) {
-    static const nlohmann::json files = [] {
+    static const nlohmann::json kFiles = [] {
         std::ifstream in(VELTARO_PAGE_FILES);
         return nlohmann::json::parse(in);
     }();
-    return files.at(role).get<std::string>();
+    return kFiles.at(role).get<std::string>();
 }
 
 // The order in which the build hands the files to the embedder.

@@ -40,10 +40,10 @@ class HeldTasks {
 
 class BridgeThreads : public testing::Test {
   protected:
-    BridgeThreads() : fixture({}, {handler_calls.runner(), window_thread.runner()}) {}
+    BridgeThreads() : fixture({}, {handlerCalls.runner(), windowThread.runner()}) {}
 
-    HeldTasks handler_calls;
-    HeldTasks window_thread;
+    HeldTasks handlerCalls;
+    HeldTasks windowThread;
     BridgeFixture fixture;
 };
 
@@ -56,17 +56,17 @@ TEST_F(BridgeThreads, TheHandlerRunsOnItsRunnerAndItsAnswerReachesThePageOnTheWi
         fixture.post(call_message(1, command));
     }
     EXPECT_TRUE(fixture.calls.empty()) << "the handler ran on the window's thread";
-    ASSERT_EQ(handler_calls.size(), 3u);
+    ASSERT_EQ(handlerCalls.size(), 3u);
 
-    handler_calls.run_all();
+    handlerCalls.run_all();
     ASSERT_EQ(fixture.calls.size(), 3u);
     EXPECT_EQ(fixture.calls[0].message.command, "vpn_status");
     EXPECT_EQ(fixture.calls[1].message.command, "connect_vpn");
     EXPECT_EQ(fixture.calls[2].message.command, "disconnect_vpn");
     EXPECT_TRUE(fixture.scripts.empty()) << "an answer was evaluated off the window's thread";
-    EXPECT_EQ(window_thread.size(), 3u);
+    EXPECT_EQ(windowThread.size(), 3u);
 
-    window_thread.run_all();
+    windowThread.run_all();
     ASSERT_EQ(fixture.scripts.size(), 3u);
     EXPECT_EQ(bridge_test::decode_answer_script(fixture.scripts[1]).value, "connect_vpn");
 }
@@ -79,19 +79,19 @@ TEST_F(BridgeThreads, TheShellsOwnAnswersAlsoGoThroughTheWindowThread) {
     for (const json& message : {wrong_key, refused, malformed}) {
         fixture.post(message);
         EXPECT_TRUE(fixture.scripts.empty()) << message.dump();
-        EXPECT_EQ(window_thread.size(), 1u) << message.dump();
-        window_thread.run_all();
+        EXPECT_EQ(windowThread.size(), 1u) << message.dump();
+        windowThread.run_all();
         EXPECT_FALSE(fixture.only_answer().ok) << message.dump();
     }
-    EXPECT_EQ(handler_calls.size(), 0u);
+    EXPECT_EQ(handlerCalls.size(), 0u);
 }
 
 TEST_F(BridgeThreads, ADeclinedCallIsNotFoundOnceTheHandlerHasDeclinedIt) {
     fixture.behaviour = [](shell::CommandCall&) { return false; };
     fixture.post(call_message(4, "vpn_statu"));
-    EXPECT_EQ(window_thread.size(), 0u);
-    handler_calls.run_all();
-    window_thread.run_all();
+    EXPECT_EQ(windowThread.size(), 0u);
+    handlerCalls.run_all();
+    windowThread.run_all();
     EXPECT_EQ(fixture.only_answer().value, "Command vpn_statu not found");
 }
 
@@ -102,12 +102,12 @@ TEST_F(BridgeThreads, ACallIsAnsweredWhenItsLastResponderGoesUnanswered) {
         return true;
     };
     fixture.post(call_message(5, "connect_vpn"));
-    handler_calls.run_all();
-    window_thread.run_all();
+    handlerCalls.run_all();
+    windowThread.run_all();
     EXPECT_TRUE(fixture.scripts.empty()) << "answered while the handler still held the call";
 
     kept.reset();
-    window_thread.run_all();
+    windowThread.run_all();
     bridge_test::Answer answer = fixture.only_answer();
     EXPECT_EQ(answer.id, 5u);
     EXPECT_FALSE(answer.ok);
@@ -121,10 +121,10 @@ TEST_F(BridgeThreads, AnAnswerGivenLaterFromAKeptResponderIsTheAnswer) {
         return true;
     };
     fixture.post(call_message(6, "vpn_status"));
-    handler_calls.run_all();
+    handlerCalls.run_all();
     kept->resolve("connected");
     kept.reset();
-    window_thread.run_all();
+    windowThread.run_all();
     bridge_test::Answer answer = fixture.only_answer();
     EXPECT_TRUE(answer.ok);
     EXPECT_EQ(answer.value, "connected");
@@ -136,8 +136,8 @@ TEST_F(BridgeThreads, ACallThatNeverRunsIsStillAnswered) {
         return true;
     };
     fixture.post(call_message(7, "connect_vpn"));
-    handler_calls.drop_all();
-    window_thread.run_all();
+    handlerCalls.drop_all();
+    windowThread.run_all();
     EXPECT_TRUE(fixture.calls.empty());
     EXPECT_EQ(fixture.only_answer().value, "Command connect_vpn ended without an answer");
 }

@@ -29,7 +29,7 @@ class HandleInvoke : public standin::StandinTest {
                 },
                 "the handler gave no answer"),
             {}};
-        kept_responder_ = call.responder;
+        keptResponder_ = call.responder;
         return veltaro::handle_invoke(std::move(call));
     }
     // The one answer of the call, failing the test when there was not exactly one.
@@ -39,7 +39,7 @@ class HandleInvoke : public standin::StandinTest {
     }
 
     std::vector<Answer> answers_;
-    std::optional<shell::Responder> kept_responder_;
+    std::optional<shell::Responder> keptResponder_;
 };
 
 class UnknownNames : public HandleInvoke, public testing::WithParamInterface<std::string> {};
@@ -68,7 +68,7 @@ TEST_F(HandleInvoke, TakesArgumentsInOrderAndStopsAtTheFirstFailure) {
     EXPECT_EQ(answer.value,
               "invalid args `name` for command `connect_vpn`: command connect_vpn missing "
               "required key name");
-    EXPECT_FALSE(scratch::fs::exists(app_data_ + "/Veltaro"));
+    EXPECT_FALSE(scratch::fs::exists(appData_ + "/Veltaro"));
     EXPECT_THAT(calls(), IsEmpty());
 }
 

@@ -50,18 +50,18 @@ TEST_P(TextArgumentFailure, NamesKeyCommandAndReason) {
     EXPECT_EQ(value.error(), GetParam().expected);
 }
 
-const char missing[] =
+const char kMissing[] =
     "invalid args `name` for command `connect_vpn`: command connect_vpn missing required key name";
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, TextArgumentFailure,
     testing::Values(
-        FailingCase{"absent", Json{{"config", "x"}}, missing},
-        FailingCase{"empty_object", Json::object(), missing},
-        FailingCase{"array_payload", Json::array({"name"}), missing},
-        FailingCase{"string_payload", Json("name"), missing},
-        FailingCase{"null_payload", Json(nullptr), missing},
-        FailingCase{"key_differs_in_case", Json{{"Name", "veltaro"}}, missing},
+        FailingCase{"absent", Json{{"config", "x"}}, kMissing},
+        FailingCase{"empty_object", Json::object(), kMissing},
+        FailingCase{"array_payload", Json::array({"name"}), kMissing},
+        FailingCase{"string_payload", Json("name"), kMissing},
+        FailingCase{"null_payload", Json(nullptr), kMissing},
+        FailingCase{"key_differs_in_case", Json{{"Name", "veltaro"}}, kMissing},
         FailingCase{"integer", Json{{"name", 5}},
                     "invalid args `name` for command `connect_vpn`: invalid type: number 5, "
                     "expected a string"},

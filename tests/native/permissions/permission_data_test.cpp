@@ -16,8 +16,8 @@ using shell::CommandPermissionTable;
 using shell::PluginPermissions;
 
 const CommandPermissionTable& table() {
-    static const CommandPermissionTable built = veltaro::build_command_permissions();
-    return built;
+    static const CommandPermissionTable kBuilt = veltaro::build_command_permissions();
+    return kBuilt;
 }
 
 const PluginPermissions& entry(std::string_view key) {

@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 
 // The separator the platform layer joins paths with.
 #ifdef _WIN32
-inline constexpr char separator = '\\';
+inline constexpr char kSeparator = '\\';
 #else
-inline constexpr char separator = '/';
+inline constexpr char kSeparator = '/';
 #endif
 
 // A path's UTF-8 text (on Windows, string() would use the ANSI code page instead).
@@ -162,23 +162,23 @@ inline std::optional<std::string> read_file(const fs::path& path) {
 class ScopedFileSizeLimit {
   public:
     explicit ScopedFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_limit_);
-        old_handler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_limit_;
+        getrlimit(RLIMIT_FSIZE, &oldLimit_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = oldLimit_;
         limit.rlim_cur = bytes;
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             throw std::runtime_error("setrlimit failed");
     }
     ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_limit_);
-        signal(SIGXFSZ, old_handler_);
+        setrlimit(RLIMIT_FSIZE, &oldLimit_);
+        signal(SIGXFSZ, oldHandler_);
     }
     ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
     ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
 
   private:
-    rlimit old_limit_{};
-    sighandler_t old_handler_ = SIG_DFL;
+    rlimit oldLimit_{};
+    sighandler_t oldHandler_ = SIG_DFL;
 };
 
 // A shell script that can be started as a program.

@@ -14,30 +14,30 @@ using testing::IsEmpty;
 using tunnel_failures::ConnectFailure;
 using tunnel_failures::ConnectFailures;
 using tunnel_failures::could_not_start;
-using tunnel_failures::sample_config;
+using tunnel_failures::kSampleConfig;
 using tunnel_failures::tool_exited;
 
 class ConnectVpn : public standin::StandinTest {};
 
 TEST_F(ConnectVpn, WritesTheConfigAndInstallsTheService) {
-    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_FALSE(result.value().has_value());
 
-    EXPECT_EQ(scratch::read_file(scratch::path_of(config_path())), sample_config);
+    EXPECT_EQ(scratch::read_file(scratch::path_of(config_path())), kSampleConfig);
     EXPECT_THAT(calls(),
                 ElementsAre(Call{"wireguard.exe", "/installtunnelservice", config_path()}));
-    EXPECT_EQ(recorded("last-install.conf"), sample_config);
+    EXPECT_EQ(recorded("last-install.conf"), kSampleConfig);
 }
 
 TEST_F(ConnectVpn, AbsentAppDataTouchesNothing) {
     scratch::ScopedEnv no_app_data("APPDATA", std::nullopt);
     scratch::ScopedCurrentFolder here(temp_.path());
-    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "APPDATA not set");
     EXPECT_FALSE(exists(temp_ / "Veltaro"));
-    EXPECT_FALSE(exists(app_data_ + "/Veltaro"));
+    EXPECT_FALSE(exists(appData_ + "/Veltaro"));
     EXPECT_THAT(calls(), IsEmpty());
 }
 
@@ -45,16 +45,16 @@ TEST_F(ConnectVpn, EmptyAppDataPutsTheFolderInTheCurrentFolder) {
     scratch::ScopedEnv empty_app_data("APPDATA", "");
     scratch::fs::create_directories(temp_ / "work");
     scratch::ScopedCurrentFolder here(temp_.path() / "work");
-    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_EQ(scratch::read_file(temp_ / "work/Veltaro/veltaro.conf"), sample_config);
+    EXPECT_EQ(scratch::read_file(temp_ / "work/Veltaro/veltaro.conf"), kSampleConfig);
     EXPECT_THAT(calls(),
                 ElementsAre(Call{"wireguard.exe", "/installtunnelservice",
-                                 std::string("Veltaro") + scratch::separator + "veltaro.conf"}));
+                                 std::string("Veltaro") + scratch::kSeparator + "veltaro.conf"}));
 }
 
 TEST_F(ConnectVpn, AnEmptyConfigStillRunsTheTool) {
-    scratch::fs::create_directories(app_data_ + "/Veltaro");
+    scratch::fs::create_directories(appData_ + "/Veltaro");
     scratch::write_file(config_path(), "an earlier configuration");
     auto result = veltaro::connect_vpn("", "veltaro");
     ASSERT_TRUE(result.ok()) << result.error();
@@ -72,30 +72,30 @@ TEST_F(ConnectVpn, AShorterSecondConfigLeavesNoTail) {
 TEST_F(ConnectVpn, APathWithABlankReachesTheToolAsOneArgument) {
     const std::string spaced = temp_ / "User Name/App Data";
     scratch::ScopedEnv spaced_app_data("APPDATA", spaced);
-    ASSERT_TRUE(veltaro::connect_vpn(sample_config, "veltaro").ok());
+    ASSERT_TRUE(veltaro::connect_vpn(kSampleConfig, "veltaro").ok());
     EXPECT_THAT(calls(), ElementsAre(Call{"wireguard.exe", "/installtunnelservice",
-                                          spaced + scratch::separator + "Veltaro" +
-                                              scratch::separator + "veltaro.conf"}));
+                                          spaced + scratch::kSeparator + "Veltaro" +
+                                              scratch::kSeparator + "veltaro.conf"}));
 }
 
 TEST_F(ConnectVpn, AnInstallFailureLeavesFolderAndFile) {
     control("install-exit-code", "1");
-    ASSERT_FALSE(veltaro::connect_vpn(sample_config, "veltaro").ok());
-    EXPECT_EQ(scratch::read_file(config_path()), sample_config);
+    ASSERT_FALSE(veltaro::connect_vpn(kSampleConfig, "veltaro").ok());
+    EXPECT_EQ(scratch::read_file(config_path()), kSampleConfig);
 }
 
 TEST_F(ConnectVpn, FollowsTheFailureFileBetweenCalls) {
     control("install-exit-code", "1");
-    EXPECT_FALSE(veltaro::connect_vpn(sample_config, "veltaro").ok());
+    EXPECT_FALSE(veltaro::connect_vpn(kSampleConfig, "veltaro").ok());
     scratch::fs::remove(records_ + "/install-exit-code");
-    EXPECT_TRUE(veltaro::connect_vpn(sample_config, "veltaro").ok());
+    EXPECT_TRUE(veltaro::connect_vpn(kSampleConfig, "veltaro").ok());
 }
 
 // As a real install takes seconds, told to; the call waits for it and the tunnel is then up.
 TEST_F(ConnectVpn, WaitsOutTheToolsInstallDelay) {
     control("install-delay", "1\n");
     const auto start = std::chrono::steady_clock::now();
-    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     const auto waited = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_GE(waited, std::chrono::seconds(1));
@@ -108,14 +108,14 @@ TEST_P(RefusedNames, BeforeAnythingIsReadOrWritten) {
     for (bool with_app_data : {true, false}) {
         std::optional<std::string> app_data;
         if (with_app_data)
-            app_data = app_data_;
+            app_data = appData_;
         scratch::ScopedEnv env("APPDATA", app_data);
-        auto result = veltaro::connect_vpn(sample_config, GetParam());
+        auto result = veltaro::connect_vpn(kSampleConfig, GetParam());
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error(),
                   "Invalid tunnel name: it must not contain \"\\\", \"/\" or \":\".");
     }
-    EXPECT_FALSE(exists(app_data_ + "/Veltaro"));
+    EXPECT_FALSE(exists(appData_ + "/Veltaro"));
     EXPECT_THAT(calls(), IsEmpty());
 }
 
@@ -131,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedNames,
 // The rows with each system's own texts are in posix/ and win32/.
 TEST_P(ConnectFailures, GiveTheirText) {
     prepare(GetParam().setup);
-    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), GetParam().expected);
-    EXPECT_EQ(calls().size(), GetParam().stand_in_called ? 1u : 0u);
+    EXPECT_EQ(calls().size(), GetParam().standInCalled ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,14 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConnectVpn, AToolOnlyInTheCurrentFolderIsNotFound) {
     scratch::fs::create_directories(temp_ / "here");
-    for (const std::string& file : standin::tool_files) {
+    for (const std::string& file : standin::kToolFiles) {
         scratch::fs::copy_file(std::string(VELTARO_STANDIN_TOOLS) + "/" + file,
                                temp_ / ("here/" + file));
     }
     scratch::ScopedCurrentFolder here(temp_.path() / "here");
     for (const char* path : {"", ".", "here"}) {
         use_path(path);
-        auto result = veltaro::connect_vpn(sample_config, "veltaro");
+        auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
         ASSERT_FALSE(result.ok()) << "PATH=" << path;
         EXPECT_EQ(result.error(), could_not_start("program not found"));
     }

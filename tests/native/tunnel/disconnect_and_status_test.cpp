@@ -101,7 +101,7 @@ TEST_F(TunnelRoad, TheInstalledRecordHoldsEachNameEscaped) {
 struct StatusCase {
     const char* label;
     const char* output;
-    const char* exit_code;
+    const char* exitCode;
     const char* expected;
 };
 
@@ -113,7 +113,7 @@ class StatusAnswers : public TunnelRoad, public testing::WithParamInterface<Stat
 
 TEST_P(StatusAnswers, LookOnlyForTheWordInTheOutput) {
     control("sc-output", GetParam().output);
-    control("sc-exit-code", GetParam().exit_code);
+    control("sc-exit-code", GetParam().exitCode);
     EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), GetParam().expected);
 }
 
@@ -139,11 +139,11 @@ TEST_P(StartFailures, GiveTheirText) {
         use_empty_path();
     } else if (std::string(c.setup) == "tool-not-a-program") {
         use_not_a_program_as("wireguard.exe");
-        use_not_a_program_as(standin::sc_file);
+        use_not_a_program_as(standin::kScFile);
     }
     const std::string name = c.name == std::string("nul") ? std::string("vel\0taro", 8) : c.name;
-    EXPECT_EQ(status_of(veltaro::disconnect_vpn(name)), c.disconnect_error);
-    EXPECT_EQ(status_of(veltaro::vpn_status(name)), c.status_error);
+    EXPECT_EQ(status_of(veltaro::disconnect_vpn(name)), c.disconnectError);
+    EXPECT_EQ(status_of(veltaro::vpn_status(name)), c.statusError);
     EXPECT_TRUE(calls().empty());
 }
 

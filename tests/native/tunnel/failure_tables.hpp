@@ -11,7 +11,7 @@
 
 namespace tunnel_failures {
 
-inline const std::string sample_config =
+inline const std::string kSampleConfig =
     "[Interface]\r\nPrivateKey = c2VjcmV0\r\nAddress = 10.7.0.2/32\n\n[Peer]\nEndpoint = x:51820";
 
 // The install hint around the system error text.
@@ -39,7 +39,7 @@ struct ConnectFailure {
     // on POSIX, "tool-killed".
     const char* setup;
     std::string expected;
-    bool stand_in_called;
+    bool standInCalled;
 };
 
 inline void PrintTo(const ConnectFailure& c, std::ostream* out) {
@@ -51,17 +51,17 @@ class ConnectFailures : public standin::StandinTest,
   protected:
     void prepare(const std::string& setup) {
         if (setup == "appdata-file") {
-            scratch::fs::remove(scratch::path_of(app_data_));
-            scratch::write_file(scratch::path_of(app_data_), "a file");
+            scratch::fs::remove(scratch::path_of(appData_));
+            scratch::write_file(scratch::path_of(appData_), "a file");
         } else if (setup == "folder-file") {
-            scratch::write_file(scratch::path_of(app_data_) / "Veltaro", "a file");
+            scratch::write_file(scratch::path_of(appData_) / "Veltaro", "a file");
         } else if (setup == "config-folder") {
             scratch::fs::create_directories(scratch::path_of(config_path()));
         } else if (setup.starts_with("install-exit-")) {
             control("install-exit-code", setup.substr(13));
         } else if (setup.starts_with("install-env-")) {
-            install_env_ = std::make_unique<scratch::ScopedEnv>("VELTARO_STANDIN_INSTALL_EXIT",
-                                                                setup.substr(12));
+            installEnv_ = std::make_unique<scratch::ScopedEnv>("VELTARO_STANDIN_INSTALL_EXIT",
+                                                               setup.substr(12));
         } else if (setup == "no-tool") {
             use_empty_path();
         } else if (setup == "tool-not-a-program") {
@@ -75,15 +75,15 @@ class ConnectFailures : public standin::StandinTest,
         }
     }
 
-    std::unique_ptr<scratch::ScopedEnv> install_env_;
+    std::unique_ptr<scratch::ScopedEnv> installEnv_;
 };
 
 struct StartFailure {
     const char* label;
     const char* setup;  // "no-tool", "tool-not-a-program" or "" for none
     const char* name;   // "nul" stands for a name with a NUL inside
-    std::string disconnect_error;
-    std::string status_error;
+    std::string disconnectError;
+    std::string statusError;
 };
 
 inline void PrintTo(const StartFailure& c, std::ostream* out) {

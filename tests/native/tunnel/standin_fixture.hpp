@@ -55,22 +55,22 @@ inline std::vector<Call> parse_calls(const std::string& log) {
 
 // The stand-in tools' files, as a folder of them holds them.
 #ifdef _WIN32
-inline const std::string sc_file = "sc.exe";
-inline const std::vector<std::string> tool_files = {"wireguard.exe", sc_file};
+inline const std::string kScFile = "sc.exe";
+inline const std::vector<std::string> kToolFiles = {"wireguard.exe", kScFile};
 #else
-inline const std::string sc_file = "sc";
-inline const std::vector<std::string> tool_files = {"wireguard.exe", sc_file, "standin-common.sh"};
+inline const std::string kScFile = "sc";
+inline const std::vector<std::string> kToolFiles = {"wireguard.exe", kScFile, "standin-common.sh"};
 #endif
 
 class StandinTest : public testing::Test {
   protected:
-    StandinTest() { scratch::fs::create_directories(scratch::path_of(app_data_)); }
+    StandinTest() { scratch::fs::create_directories(scratch::path_of(appData_)); }
 
     std::vector<Call> calls() const {
         return parse_calls(scratch::read_file(records_ + "/calls.log").value_or(""));
     }
     std::string config_path(const std::string& name = "veltaro") const {
-        return app_data_ + scratch::separator + "Veltaro" + scratch::separator + name + ".conf";
+        return appData_ + scratch::kSeparator + "Veltaro" + scratch::kSeparator + name + ".conf";
     }
     void control(const std::string& file, const std::string& content) const {
         scratch::fs::create_directories(records_);
@@ -94,50 +94,50 @@ class StandinTest : public testing::Test {
     // The probe program under the tool's name, alone on PATH; it does what the test's
     // VELTARO_PROBE_* variables ask.
     void use_probe_as(const std::string& name) {
-        scratch::fs::create_directories(own_tools_);
+        scratch::fs::create_directories(ownTools_);
         scratch::fs::copy_file(std::string(VELTARO_PROBE_DIR) + "/probe.exe",
-                               own_tools_ + "\\" + name);
-        use_path(own_tools_);
+                               ownTools_ + "\\" + name);
+        use_path(ownTools_);
     }
 #else
     // A folder with a tool of our own, put alone on PATH.
     void use_own_tool(const std::string& name, const std::string& body) {
-        scratch::fs::create_directories(own_tools_);
-        scratch::write_script(own_tools_ + "/" + name, body);
-        use_path(own_tools_);
+        scratch::fs::create_directories(ownTools_);
+        scratch::write_script(ownTools_ + "/" + name, body);
+        use_path(ownTools_);
     }
 #endif
     // A file of the tool's name that the system cannot start, alone on PATH.
     void use_not_a_program_as(const std::string& name) {
 #ifdef _WIN32
-        scratch::fs::create_directories(own_tools_);
-        scratch::write_file(scratch::path_of(own_tools_) / name, "not a program");
-        use_path(own_tools_);
+        scratch::fs::create_directories(ownTools_);
+        scratch::write_file(scratch::path_of(ownTools_) / name, "not a program");
+        use_path(ownTools_);
 #else
         use_own_tool(name, "exit 0");
-        scratch::fs::permissions(own_tools_ + "/" + name, scratch::fs::perms::owner_read);
+        scratch::fs::permissions(ownTools_ + "/" + name, scratch::fs::perms::owner_read);
 #endif
     }
     void use_empty_path() {
-        scratch::fs::create_directories(own_tools_);
-        use_path(own_tools_);
+        scratch::fs::create_directories(ownTools_);
+        use_path(ownTools_);
     }
     void use_path(const std::string& value) {
-        path_env_.reset();  // restores the original first
-        path_env_ = std::make_unique<scratch::ScopedEnv>("PATH", value);
+        pathEnv_.reset();  // restores the original first
+        pathEnv_ = std::make_unique<scratch::ScopedEnv>("PATH", value);
     }
 
     scratch::TempFolder temp_;
-    const std::string app_data_ = temp_ / "Roaming";
+    const std::string appData_ = temp_ / "Roaming";
     const std::string records_ = temp_ / "records";
-    const std::string own_tools_ = temp_ / "own-tools";
+    const std::string ownTools_ = temp_ / "own-tools";
 
   private:
-    scratch::ScopedEnv app_data_env_{"APPDATA", app_data_};
-    scratch::ScopedEnv records_env_{"VELTARO_STANDIN_DIR", records_};
-    scratch::ScopedEnv install_env_{"VELTARO_STANDIN_INSTALL_EXIT", std::nullopt};
-    scratch::ScopedEnv uninstall_env_{"VELTARO_STANDIN_UNINSTALL_EXIT", std::nullopt};
-    std::unique_ptr<scratch::ScopedEnv> path_env_ =
+    scratch::ScopedEnv appDataEnv_{"APPDATA", appData_};
+    scratch::ScopedEnv recordsEnv_{"VELTARO_STANDIN_DIR", records_};
+    scratch::ScopedEnv installEnv_{"VELTARO_STANDIN_INSTALL_EXIT", std::nullopt};
+    scratch::ScopedEnv uninstallEnv_{"VELTARO_STANDIN_UNINSTALL_EXIT", std::nullopt};
+    std::unique_ptr<scratch::ScopedEnv> pathEnv_ =
         std::make_unique<scratch::ScopedEnv>("PATH", VELTARO_STANDIN_TOOLS);
 };
 

@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Files : public testing::Test {
   protected:
-    void SetUp() override { old_mask_ = umask(022); }
-    void TearDown() override { umask(old_mask_); }
+    void SetUp() override { oldMask_ = umask(022); }
+    void TearDown() override { umask(oldMask_); }
 
     // The names in the scratch folder: a temporary file left behind would show here.
     std::set<std::string> entries() const {
@@ -48,7 +48,7 @@ class Files : public testing::Test {
     }
 
     scratch::TempFolder temp_;
-    mode_t old_mask_ = 0;
+    mode_t oldMask_ = 0;
 };
 
 TEST_F(Files, CreatesMissingParentsOnlyForTheOwner) {
@@ -108,7 +108,7 @@ TEST_F(Files, CreatesARelativeFolderInTheCurrentFolder) {
 
 struct FolderFailure {
     const char* label;
-    const char* file_in_the_way;  // created as a file first
+    const char* fileInTheWay;  // created as a file first
     const char* folder;
     const char* expected;
 };
@@ -121,8 +121,8 @@ class FolderFailures : public Files, public testing::WithParamInterface<FolderFa
 
 TEST_P(FolderFailures, GiveTheSystemErrorText) {
     const auto& c = GetParam();
-    if (*c.file_in_the_way)
-        scratch::write_file(temp_ / c.file_in_the_way, "not a folder");
+    if (*c.fileInTheWay)
+        scratch::write_file(temp_ / c.fileInTheWay, "not a folder");
     auto made = platform::create_private_folders(temp_ / c.folder);
     ASSERT_FALSE(made.ok());
     EXPECT_EQ(made.error(), c.expected);
@@ -205,7 +205,7 @@ TEST_F(Files, LeavesAHardLinkedTwinAlone) {
 
 struct LinkCase {
     const char* label;
-    bool target_exists;
+    bool targetExists;
 };
 
 void PrintTo(const LinkCase& c, std::ostream* out) {
@@ -216,7 +216,7 @@ class LinkedFiles : public Files, public testing::WithParamInterface<LinkCase> {
 
 TEST_P(LinkedFiles, AreNeverWrittenThrough) {
     std::string target = temp_ / "target";
-    if (GetParam().target_exists)
+    if (GetParam().targetExists)
         scratch::write_file(target, "the link's target");
     std::string path = temp_ / "veltaro.conf";
     scratch::fs::create_symlink(target, path);
@@ -224,7 +224,7 @@ TEST_P(LinkedFiles, AreNeverWrittenThrough) {
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error(), "refusing " + path + ": it is a symbolic link");
     EXPECT_TRUE(scratch::fs::is_symlink(path));
-    if (GetParam().target_exists) {
+    if (GetParam().targetExists) {
         EXPECT_EQ(scratch::read_file(target), "the link's target");
     } else {
         EXPECT_FALSE(exists(target));

@@ -21,15 +21,15 @@ class Process : public testing::Test {
 
     scratch::TempFolder temp_;
     scratch::ScopedEnv path_{"PATH", temp_.path().string()};
-    scratch::ScopedEnv shell_path_{"VELTARO_TEST_SCRATCH", temp_.path().string()};
+    scratch::ScopedEnv shellPath_{"VELTARO_TEST_SCRATCH", temp_.path().string()};
 };
 
 // Writes its own name and each argument, each ended by a line break.
-const char record_arguments[] =
+const char kRecordArguments[] =
     R"(for a in "$0" "$@"; do /usr/bin/printf '%s\n' "$a"; done > "$VELTARO_TEST_SCRATCH/args")";
 
 TEST_F(Process, PassesEachArgumentUnchanged) {
-    tool("probe", record_arguments);
+    tool("probe", kRecordArguments);
     auto status =
         platform::run_program("probe", {"", "a b", "\"q\"", "back\\slash\\", "*", "$HOME"});
     ASSERT_TRUE(status.ok()) << status.error();
@@ -75,7 +75,7 @@ void PrintTo(const StartFailure& c, std::ostream* out) {
 class StartFailures : public Process, public testing::WithParamInterface<StartFailure> {};
 
 TEST_P(StartFailures, EndBeforeAnythingRuns) {
-    tool("probe", record_arguments);
+    tool("probe", kRecordArguments);
     scratch::write_file(temp_ / "plain-file", "not a program");
     const auto& c = GetParam();
     auto status = platform::run_program(c.name, c.arguments);
@@ -135,7 +135,7 @@ TEST_F(Process, KeepsBinaryOutputAsItCame) {
 
 // Lists the descriptors it was started with, one number a line, leaving out the one it reads
 // the list through.
-const char list_descriptors[] =
+const char kListDescriptors[] =
     R"(exec /usr/bin/perl -e 'opendir(my $d, "/proc/self/fd") or die;)"
     R"( for (sort { $a <=> $b } grep { /^\d+$/ } readdir($d)) {)"
     R"( print "$_\n" unless readlink("/proc/self/fd/$_") eq "/proc/$$/fd" }')";
@@ -163,13 +163,13 @@ class InheritableDescriptors {
 
 TEST_F(Process, AToolGetsItsThreeStandardStreamsAndNothingElse) {
     InheritableDescriptors open_here(temp_ / "held-open");
-    tool("probe", std::string(list_descriptors) + R"( > "$VELTARO_TEST_SCRATCH/args")");
+    tool("probe", std::string(kListDescriptors) + R"( > "$VELTARO_TEST_SCRATCH/args")");
     auto status = platform::run_program("probe", {});
     ASSERT_TRUE(status.ok()) << status.error();
     EXPECT_TRUE(status.value().success());
     EXPECT_EQ(recorded(), "0\n1\n2\n");
 
-    tool("probe", list_descriptors);
+    tool("probe", kListDescriptors);
     auto run = platform::run_program_captured("probe", {});
     ASSERT_TRUE(run.ok()) << run.error();
     EXPECT_EQ(run.value().standardOutput, "0\n1\n2\n");

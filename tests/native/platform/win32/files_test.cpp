@@ -82,7 +82,7 @@ TEST_F(Files, NamesBeyondAsciiReachTheSystemUnchanged) {
 
 struct FolderFailure {
     const char* label;
-    const char* file_in_the_way;  // created as a file first
+    const char* fileInTheWay;  // created as a file first
     const char* folder;
     DWORD code;
 };
@@ -95,7 +95,7 @@ class FolderFailures : public Files, public testing::WithParamInterface<FolderFa
 
 TEST_P(FolderFailures, GiveTheSystemErrorText) {
     const auto& c = GetParam();
-    scratch::write_file(temp_.path() / c.file_in_the_way, "not a folder");
+    scratch::write_file(temp_.path() / c.fileInTheWay, "not a folder");
     auto made = platform::create_private_folders(temp_ / c.folder);
     ASSERT_FALSE(made.ok());
     EXPECT_EQ(made.error(), os_error(c.code));

@@ -9,42 +9,42 @@ using testing::IsEmpty;
 using tunnel_failures::ConnectFailure;
 using tunnel_failures::ConnectFailures;
 using tunnel_failures::could_not_start;
-using tunnel_failures::sample_config;
+using tunnel_failures::kSampleConfig;
 using tunnel_failures::tool_exited;
 
 class ConnectVpnOnPosix : public standin::StandinTest {};
 
 TEST_F(ConnectVpnOnPosix, TheConfigAndItsFolderAreTheUsersAlone) {
     umask(022);
-    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(scratch::mode_of(config_path()), 0600u);
-    EXPECT_EQ(scratch::mode_of(app_data_ + "/Veltaro"), 0700u);
+    EXPECT_EQ(scratch::mode_of(appData_ + "/Veltaro"), 0700u);
 }
 
 // Left by an earlier version or by hand: the key still ends up readable by the user alone, and
 // the user's own folder above keeps its rights.
 TEST_F(ConnectVpnOnPosix, NarrowsAWiderFolderAndFileFoundInPlace) {
     umask(022);
-    scratch::fs::permissions(app_data_, scratch::fs::perms(0755));
-    scratch::fs::create_directories(app_data_ + "/Veltaro");
-    scratch::fs::permissions(app_data_ + "/Veltaro", scratch::fs::perms(0755));
+    scratch::fs::permissions(appData_, scratch::fs::perms(0755));
+    scratch::fs::create_directories(appData_ + "/Veltaro");
+    scratch::fs::permissions(appData_ + "/Veltaro", scratch::fs::perms(0755));
     scratch::write_file(config_path(), "an earlier configuration");
     scratch::fs::permissions(config_path(), scratch::fs::perms(0644));
-    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_EQ(scratch::read_file(config_path()), sample_config);
+    EXPECT_EQ(scratch::read_file(config_path()), kSampleConfig);
     EXPECT_EQ(scratch::mode_of(config_path()), 0600u);
-    EXPECT_EQ(scratch::mode_of(app_data_ + "/Veltaro"), 0700u);
-    EXPECT_EQ(scratch::mode_of(app_data_), 0755u);
+    EXPECT_EQ(scratch::mode_of(appData_ + "/Veltaro"), 0700u);
+    EXPECT_EQ(scratch::mode_of(appData_), 0755u);
 }
 
 TEST_F(ConnectVpnOnPosix, RefusesAConfigFileThatIsALinkAndRunsNoTool) {
     const std::string elsewhere = temp_ / "elsewhere.conf";
     scratch::write_file(elsewhere, "not the tunnel's");
-    scratch::fs::create_directories(app_data_ + "/Veltaro");
+    scratch::fs::create_directories(appData_ + "/Veltaro");
     scratch::fs::create_symlink(elsewhere, config_path());
-    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(),
               "Failed writing config: refusing " + config_path() + ": it is a symbolic link");

@@ -14,7 +14,7 @@ using testing::IsEmpty;
 using tunnel_failures::ConnectFailure;
 using tunnel_failures::ConnectFailures;
 using tunnel_failures::could_not_start;
-using tunnel_failures::sample_config;
+using tunnel_failures::kSampleConfig;
 using tunnel_failures::tool_exited;
 using windows_test::link_fixture;
 using windows_test::os_error;
@@ -24,12 +24,12 @@ class ConnectVpnOnWindows : public standin::StandinTest {};
 TEST_F(ConnectVpnOnWindows, AFolderBeyondAsciiReachesTheToolAsTheSameText) {
     const std::string app_data = temp_ / "\u00c5sa \u00d6berg\\AppData\\\u65e5\u672c";
     scratch::ScopedEnv set("APPDATA", app_data);
-    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     ASSERT_TRUE(result.ok()) << result.error();
     const std::string file = app_data + "\\Veltaro\\veltaro.conf";
-    EXPECT_EQ(scratch::read_file(scratch::path_of(file)), sample_config);
+    EXPECT_EQ(scratch::read_file(scratch::path_of(file)), kSampleConfig);
     EXPECT_THAT(calls(), ElementsAre(Call{"wireguard.exe", "/installtunnelservice", file}));
-    EXPECT_EQ(recorded("last-install.conf"), sample_config);
+    EXPECT_EQ(recorded("last-install.conf"), kSampleConfig);
 }
 
 TEST_F(ConnectVpnOnWindows, AConfigThatCannotBeReplacedStaysWholeAndTheToolDoesNotRun) {
@@ -37,7 +37,7 @@ TEST_F(ConnectVpnOnWindows, AConfigThatCannotBeReplacedStaysWholeAndTheToolDoesN
     HANDLE held = CreateFileW(scratch::path_of(config_path()).c_str(), GENERIC_READ, 0, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    auto result = veltaro::connect_vpn(sample_config, "veltaro");
+    auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     CloseHandle(held);
     ASSERT_FALSE(result.ok());
     EXPECT_THAT(result.error(), testing::StartsWith("Failed writing config: "));
@@ -45,7 +45,7 @@ TEST_F(ConnectVpnOnWindows, AConfigThatCannotBeReplacedStaysWholeAndTheToolDoesN
     EXPECT_EQ(calls().size(), 1u);
     std::vector<std::string> left;
     for (const auto& entry :
-         scratch::fs::directory_iterator(scratch::path_of(app_data_) / "Veltaro"))
+         scratch::fs::directory_iterator(scratch::path_of(appData_) / "Veltaro"))
         left.push_back(scratch::text(entry.path().filename()));
     EXPECT_THAT(left, ElementsAre("veltaro.conf"));
 }
@@ -53,7 +53,7 @@ TEST_F(ConnectVpnOnWindows, AConfigThatCannotBeReplacedStaysWholeAndTheToolDoesN
 // The folder or the file that is a link (see link_fixture) is refused, and no tool runs.
 TEST_F(ConnectVpnOnWindows, RefusesALinkAsTheFolderOrTheFile) {
     struct Case {
-        const char* app_data;
+        const char* appData;
         std::string expected;
     };
     for (const Case& c :
@@ -61,9 +61,9 @@ TEST_F(ConnectVpnOnWindows, RefusesALinkAsTheFolderOrTheFile) {
                "refusing " + link_fixture("linked-folder") + "\\Veltaro: it is a symbolic link"},
           Case{"linked-file", "Failed writing config: refusing " + link_fixture("linked-file") +
                                   "\\Veltaro\\veltaro.conf: it is a symbolic link"}}) {
-        scratch::ScopedEnv set("APPDATA", link_fixture(c.app_data));
-        auto result = veltaro::connect_vpn(sample_config, "veltaro");
-        ASSERT_FALSE(result.ok()) << c.app_data;
+        scratch::ScopedEnv set("APPDATA", link_fixture(c.appData));
+        auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
+        ASSERT_FALSE(result.ok()) << c.appData;
         EXPECT_EQ(result.error(), c.expected);
     }
     EXPECT_TRUE(scratch::fs::is_empty(scratch::path_of(link_fixture("folder"))));

@@ -23,11 +23,11 @@ class StatusOnWindows : public standin::StandinTest {
     }
 
     ScopedEnv report_{"VELTARO_PROBE_REPORT", std::nullopt};
-    ScopedEnv read_input_{"VELTARO_PROBE_READ_INPUT", std::nullopt};
-    ScopedEnv err_bytes_{"VELTARO_PROBE_ERR_BYTES", std::nullopt};
-    ScopedEnv err_file_{"VELTARO_PROBE_ERR_FILE", std::nullopt};
-    ScopedEnv out_bytes_{"VELTARO_PROBE_OUT_BYTES", std::nullopt};
-    ScopedEnv out_file_{"VELTARO_PROBE_OUT_FILE", std::nullopt};
+    ScopedEnv readInput_{"VELTARO_PROBE_READ_INPUT", std::nullopt};
+    ScopedEnv errBytes_{"VELTARO_PROBE_ERR_BYTES", std::nullopt};
+    ScopedEnv errFile_{"VELTARO_PROBE_ERR_FILE", std::nullopt};
+    ScopedEnv outBytes_{"VELTARO_PROBE_OUT_BYTES", std::nullopt};
+    ScopedEnv outFile_{"VELTARO_PROBE_OUT_FILE", std::nullopt};
     ScopedEnv exit_{"VELTARO_PROBE_EXIT", std::nullopt};
 };
 
