@@ -13,11 +13,12 @@ import { cpus, loadavg, tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
-import { startDisplay, startServers } from "./display.mjs";
+import { startDisplay } from "../../dev/display/display.js";
 import { Person } from "./person.mjs";
 import { Probe } from "./probe.mjs";
 import { run, sleep, treeMemory, waitUntilGone } from "./processes.mjs";
 import { growthTable, robustSlope, slope, spread, startupTable } from "./report.mjs";
+import { startServers } from "./servers.mjs";
 import { chromiumSide, veltaroSide } from "./sides.mjs";
 
 const repository = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
@@ -146,7 +147,8 @@ function growthOf(samples) {
 
 async function main() {
   const settings = options();
-  const display = await startDisplay();
+  // The screen its figures have been taken on: the probe grabs all of it for every frame.
+  const display = await startDisplay({ screen: "1024x1024x24" });
   const servers = await startServers(repository, join(build, "web"));
   const probe = new Probe(join(build, "bench", "startup", "screen-probe"), display.env);
   const program = join(build, "veltaro");

@@ -9,7 +9,7 @@ const started = new Set();
 export const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 // Whatever is still running when the benchmark ends, however it ends, is told to stop by its
-// id: each clears up after itself (the probe stops its program, Xvfb removes its lock).
+// id: each clears up after itself (the probe stops its program, a server its port).
 process.on("exit", () => {
   for (const child of started) {
     try {

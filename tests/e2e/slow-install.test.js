@@ -9,7 +9,7 @@ import { screenshotPath, openSession } from "./support/session.js";
 import { installedTunnels, setToolControl, toolCalls } from "./support/stand-ins.js";
 import {
   closeAndExpectCleanEnd,
-  createAccount,
+  createAccountAndConnect,
   expectCleanEnd,
   waitForHero,
 } from "./support/steps.js";
@@ -37,13 +37,17 @@ async function waitForToolAtWork(records) {
 
 const toolAtWork = (records) => installedTunnels(records).length === 0;
 
-test("while the tool installs, the window answers and animates, and the page ends Protected", async (t) => {
+// A program whose tool is at work on the install that a new user's connect started.
+async function installUnderWay(t) {
   const { folders, launch } = await slowSession(t);
   const app = await launch();
-  await app.waitForView("sign-in");
-  await createAccount(app);
-  await app.person.click("#powerBtn");
+  await createAccountAndConnect(app);
   await waitForToolAtWork(folders.records);
+  return { folders, app };
+}
+
+test("while the tool installs, the window answers and animates, and the page ends Protected", async (t) => {
+  const { folders, app } = await installUnderWay(t);
 
   for (let i = 0; i < 5; i += 1) {
     const started = performance.now();
@@ -72,12 +76,7 @@ test("while the tool installs, the window answers and animates, and the page end
 });
 
 test("closing the window while the tool installs ends the program after the tool, with 0", async (t) => {
-  const { folders, launch } = await slowSession(t);
-  const app = await launch();
-  await app.waitForView("sign-in");
-  await createAccount(app);
-  await app.person.click("#powerBtn");
-  await waitForToolAtWork(folders.records);
+  const { folders, app } = await installUnderWay(t);
   assert.ok(
     app.leftovers().some(({ command }) => command === "wireguard.exe"),
     `the tool runs among the program's processes: ${JSON.stringify(app.leftovers())}`,

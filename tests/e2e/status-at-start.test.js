@@ -4,16 +4,19 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { openSession } from "./support/session.js";
 import { installedTunnels, toolCalls } from "./support/stand-ins.js";
-import { closeAndExpectCleanEnd, createAccount, signIn, waitForHero } from "./support/steps.js";
+import {
+  closeAndExpectCleanEnd,
+  createAccountAndConnect,
+  signIn,
+  waitForHero,
+} from "./support/steps.js";
 
 test("a second start while the tunnel service runs shows the connected state after sign-in", async (t) => {
   const { folders, service, launch } = await openSession(t);
 
   // First run: connect, then close the window with the tunnel up.
   const first = await launch();
-  await first.waitForView("sign-in");
-  await createAccount(first);
-  await first.person.click("#powerBtn");
+  await createAccountAndConnect(first);
   await waitForHero(first, "Protected");
   await closeAndExpectCleanEnd(first);
   assert.deepEqual(

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { screenshotPath, openSession } from "./support/session.js";
 import { installedTunnels, setToolControl, toolCalls } from "./support/stand-ins.js";
-import { closeAndExpectCleanEnd, createAccount, waitForHero } from "./support/steps.js";
+import { closeAndExpectCleanEnd, createAccountAndConnect, waitForHero } from "./support/steps.js";
 import { waitFor } from "./support/wait.js";
 
 const refusal = "Tunnel tool exited with status exit code: 1. Run the app with admin/root rights.";
@@ -12,9 +12,7 @@ const refusal = "Tunnel tool exited with status exit code: 1. Run the app with a
 test("a removal that the tool fails with exit code 1 keeps the connected dashboard and shows why", async (t) => {
   const { folders, service, launch } = await openSession(t);
   const app = await launch();
-  await app.waitForView("sign-in");
-  await createAccount(app);
-  await app.person.click("#powerBtn");
+  await createAccountAndConnect(app);
   await waitForHero(app, "Protected");
 
   setToolControl(folders.records, "uninstall-exit-code", 1);

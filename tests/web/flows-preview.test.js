@@ -1,7 +1,7 @@
 // The flows in an ordinary browser: no native command is ever called.
 import assert from "node:assert/strict";
-import { afterEach, beforeEach, mock, test } from "node:test";
-import { loadPage, reply, settle, useFakeClock, view } from "./support/page.js";
+import { afterEach, beforeEach, test } from "node:test";
+import { expectConnectedAfter, loadPage, reply, useFakeClock, view } from "./support/page.js";
 
 const { state, service, bridge, freshPage } = await loadPage({ insideShell: false });
 const flows = await import("../../web/src/flows.js");
@@ -29,15 +29,7 @@ test("a connect reaches connected after 1200 ms without a native call; a disconn
   service.on("POST", "/vpn/connect", reply(issued));
   service.on("POST", "/vpn/disconnect", reply({}));
 
-  const connecting = flows.connectTunnel();
-  await settle();
-  mock.timers.tick(1199);
-  await settle();
-  assert.equal(state.status, "connecting");
-  mock.timers.tick(1);
-  await connecting;
-  assert.equal(state.status, "connected");
-  assert.equal(view().title, "Protected");
+  await expectConnectedAfter(flows.connectTunnel(), 1200);
   assert.ok(view().root.querySelector(".hero .tagline.clear"));
   assert.ok(view().root.querySelector(".hero p.note"));
 

@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { afterEach, beforeEach, describe, mock, test } from "node:test";
 import {
   deferred,
+  expectConnectedAfter,
   loadPage,
   reply,
   replyText,
@@ -20,6 +21,27 @@ const issued = { config: "[Interface]\nPrivateKey = k\n", address: "10.8.0.2/32"
 function signedIn() {
   state.user = { email: "ada@example.com" };
   setAuthToken("token-1");
+}
+
+// A connect whose service request is answered with `issued` and has been sent; its connect_vpn
+// waits until `installed` is resolved.
+async function startConnectHeldAtInstall() {
+  service.on("POST", "/vpn/connect", reply(issued));
+  const installed = deferred();
+  bridge.on("connect_vpn", () => installed.promise);
+  const connecting = flows.connectTunnel();
+  await settle();
+  return { connecting, installed };
+}
+
+// A connect that the service and the system both accept, waited through its 1200 ms minimum.
+async function connectAccepted() {
+  service.on("POST", "/vpn/connect", reply(issued));
+  bridge.on("connect_vpn", () => null);
+  const connecting = flows.connectTunnel();
+  await settle();
+  mock.timers.tick(1200);
+  await connecting;
 }
 
 let clock;
@@ -91,26 +113,13 @@ describe("connectTunnel", () => {
     await settle();
     mock.timers.tick(200);
     connectDone.resolve(null);
-    await settle();
-    mock.timers.tick(899);
-    await settle();
-    assert.equal(state.status, "connecting");
-    assert.equal(view().title, "Connecting…");
-
-    mock.timers.tick(1);
-    await connecting;
-    assert.equal(state.status, "connected");
-    assert.equal(view().title, "Protected");
+    await expectConnectedAfter(connecting, 900);
   });
 
   test("a connect that takes 2 s turns connected as soon as the command has finished", async () => {
-    service.on("POST", "/vpn/connect", reply(issued));
-    const connectDone = deferred();
-    bridge.on("connect_vpn", () => connectDone.promise);
-    const connecting = flows.connectTunnel();
-    await settle();
+    const { connecting, installed } = await startConnectHeldAtInstall();
     mock.timers.tick(2000);
-    connectDone.resolve(null);
+    installed.resolve(null);
     await settle();
     assert.equal(state.status, "connected");
     await connecting;
@@ -120,12 +129,7 @@ describe("connectTunnel", () => {
   test("the service request carries the chosen server and the stealth setting; connect_vpn gets the issued config", async () => {
     state.selectedServerId = "nl-2";
     state.settings.stealth = true;
-    service.on("POST", "/vpn/connect", reply(issued));
-    bridge.on("connect_vpn", () => null);
-    const connecting = flows.connectTunnel();
-    await settle();
-    mock.timers.tick(1200);
-    await connecting;
+    await connectAccepted();
     assert.equal(service.requestsTo("/vpn/connect")[0].body, '{"serverId":"nl-2","stealth":true}');
     assert.equal(service.requestsTo("/vpn/connect")[0].headers.Authorization, "Bearer token-1");
     assert.deepEqual(bridge.calls, [{ command: "connect_vpn", args: { config: issued.config, name: "veltaro" } }]);
@@ -183,12 +187,7 @@ describe("connectTunnel", () => {
   });
 
   test("a success scrolls nothing", async () => {
-    service.on("POST", "/vpn/connect", reply(issued));
-    bridge.on("connect_vpn", () => null);
-    const connecting = flows.connectTunnel();
-    await settle();
-    mock.timers.tick(1200);
-    await connecting;
+    await connectAccepted();
     assert.deepEqual(scrolledIntoView, []);
   });
 
@@ -196,21 +195,11 @@ describe("connectTunnel", () => {
   // nor stretches it.
   for (const [name, jump] of [["forward by an hour", 3_600_000], ["back by an hour", -3_600_000]]) {
     test(`a wall clock set ${name} while connecting leaves the minimum at 1200 ms`, async () => {
-      service.on("POST", "/vpn/connect", reply(issued));
-      const installed = deferred();
-      bridge.on("connect_vpn", () => installed.promise);
-      const connecting = flows.connectTunnel();
-      await settle();
+      const { connecting, installed } = await startConnectHeldAtInstall();
       mock.timers.tick(300);
       clock.setWallClock(Date.now() + jump);
       installed.resolve(null);
-      await settle();
-      mock.timers.tick(899);
-      await settle();
-      assert.equal(state.status, "connecting");
-      mock.timers.tick(1);
-      await connecting;
-      assert.equal(state.status, "connected");
+      await expectConnectedAfter(connecting, 900);
     });
   }
 
@@ -349,12 +338,7 @@ describe("sign-in and sign-out", () => {
     bridge.on("vpn_status", () => "disconnected");
     await flows.submitCredentials("login");
     assert.deepEqual(bridge.commands(), ["vpn_status"]);
-    service.on("POST", "/vpn/connect", reply(issued));
-    bridge.on("connect_vpn", () => null);
-    const connecting = flows.connectTunnel();
-    await settle();
-    mock.timers.tick(1200);
-    await connecting;
+    await connectAccepted();
     assert.equal(state.status, "connected");
     const requestsBefore = service.requests.length;
 

@@ -4,7 +4,7 @@
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
-import { startDisplay } from "./display.js";
+import { startDisplay } from "../../../dev/display/display.js";
 import { launchProgram } from "./program.js";
 import { startStandInService } from "./stand-ins.js";
 

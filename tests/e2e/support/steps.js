@@ -15,6 +15,13 @@ export async function createAccount(programRun, account = credentials) {
   await programRun.waitForView("dashboard");
 }
 
+// From the sign-in view at start: a new account, then the power button.
+export async function createAccountAndConnect(programRun) {
+  await programRun.waitForView("sign-in");
+  await createAccount(programRun);
+  await programRun.person.click("#powerBtn");
+}
+
 // Signs in with the keyboard: Enter in the password field submits the form.
 export async function signIn(programRun, account = credentials) {
   await typeCredentials(programRun, account);

@@ -1,6 +1,7 @@
 // Test doubles for the page modules: a jsdom window installed as the global
 // one, a scripted stand-in for the service behind fetch, a fake script bridge,
 // and fakes of the engine's speech facilities.
+import assert from "node:assert/strict";
 import { mock } from "node:test";
 import { JSDOM } from "jsdom";
 import { pageFiles } from "../../support/page-files.js";
@@ -96,6 +97,21 @@ export function deferred() {
 // Lets every pending promise continuation run; timers are not advanced.
 export async function settle() {
   for (let turn = 0; turn < 20; turn += 1) await new Promise((resolve) => setImmediate(resolve));
+}
+
+// A connect under way ends at its minimum and not a millisecond before: `milliseconds` from now
+// the page still shows it connecting, and one millisecond later protected.
+export async function expectConnectedAfter(connecting, milliseconds) {
+  const { state } = await import("../../../web/src/state.js");
+  await settle();
+  mock.timers.tick(milliseconds - 1);
+  await settle();
+  assert.equal(state.status, "connecting");
+  assert.equal(view().title, "Connecting…");
+  mock.timers.tick(1);
+  await connecting;
+  assert.equal(state.status, "connected");
+  assert.equal(view().title, "Protected");
 }
 
 // A reply as fetch gives it; only what the client reads.
