@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "../scratch.hpp"
@@ -37,22 +38,33 @@ TEST_F(Process, PassesEachArgumentUnchanged) {
     EXPECT_EQ(recorded(), temp_ / "probe" + "\n\na b\n\"q\"\nback\\slash\\\n*\n$HOME\n");
 }
 
-TEST_F(Process, ReportsTheExitCode) {
-    tool("probe", "exit 42");
-    auto status = platform::run_program("probe", {});
-    ASSERT_TRUE(status.ok()) << status.error();
-    EXPECT_EQ(status.value().kind, Kind::exited);
-    EXPECT_EQ(status.value().code, 42u);
+struct EndCase {
+    const char* label;
+    const char* body;
+    Kind kind;
+    std::uint32_t code;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.label;
 }
 
-TEST_F(Process, ReportsAKillingSignal) {
-    tool("probe", "kill -KILL $$");
+class Ends : public Process, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(Ends, AreReportedByKindAndCode) {
+    tool("probe", GetParam().body);
     auto status = platform::run_program("probe", {});
     ASSERT_TRUE(status.ok()) << status.error();
-    EXPECT_EQ(status.value().kind, Kind::killed_by_signal);
-    EXPECT_EQ(status.value().code, 9u);
+    EXPECT_EQ(status.value().kind, GetParam().kind);
+    EXPECT_EQ(status.value().code, GetParam().code);
     EXPECT_FALSE(status.value().success());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Ends,
+                         testing::Values(EndCase{"exit_code", "exit 42", Kind::exited, 42},
+                                         EndCase{"killing_signal", "kill -KILL $$",
+                                                 Kind::killed_by_signal, 9}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Process, InheritsTheEnvironment) {
     scratch::ScopedEnv marker("VELTARO_TEST_MARKER", "inherited value");
