@@ -9,6 +9,7 @@ namespace {
 using scratch::ScopedEnv;
 using tunnel_failures::StartFailure;
 using tunnel_failures::StartFailures;
+using tunnel_failures::StartSetup;
 using tunnel_failures::status_of;
 using windows_test::os_error;
 
@@ -56,7 +57,7 @@ TEST_F(StatusOnWindows, TheQueryAsksTheServiceByItsWholeName) {
 
 INSTANTIATE_TEST_SUITE_P(OnWindows, StartFailures,
                          testing::Values(StartFailure{
-                             "tool_cannot_start", "tool-not-a-program", "veltaro",
+                             "tool_cannot_start", StartSetup::ToolsAreNotPrograms, "veltaro",
                              "error: Failed to stop tunnel: " + os_error(ERROR_BAD_EXE_FORMAT),
                              "error: " + os_error(ERROR_BAD_EXE_FORMAT)}),
                          [](const auto& info) { return std::string(info.param.label); });
