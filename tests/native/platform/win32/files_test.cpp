@@ -7,6 +7,7 @@
 
 namespace {
 
+using scratch::names_in;
 using scratch::path_of;
 using scratch::fs::exists;
 using testing::ElementsAre;
@@ -41,15 +42,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Files : public testing::Test {
   protected:
-    // The names in the folder, so that a test sees what else a write left there.
-    std::vector<std::string> names_in(const scratch::fs::path& folder) const {
-        std::vector<std::string> names;
-        for (const auto& entry : scratch::fs::directory_iterator(folder))
-            names.push_back(scratch::text(entry.path().filename()));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     scratch::TempFolder temp_;
 };
 

@@ -44,11 +44,8 @@ TEST_F(ConnectVpnOnWindows, AConfigThatCannotBeReplacedStaysWholeAndTheToolDoesN
     EXPECT_THAT(result.error(), testing::StartsWith("Failed writing config: "));
     EXPECT_EQ(scratch::read_file(scratch::path_of(config_path())), "the earlier configuration");
     EXPECT_EQ(calls().size(), 1u);
-    std::vector<std::string> left;
-    for (const auto& entry :
-         scratch::fs::directory_iterator(scratch::path_of(appData_) / "Veltaro"))
-        left.push_back(scratch::text(entry.path().filename()));
-    EXPECT_THAT(left, ElementsAre("veltaro.conf"));
+    EXPECT_THAT(scratch::names_in(scratch::path_of(appData_) / "Veltaro"),
+                ElementsAre("veltaro.conf"));
 }
 
 // The folder or the file that is a link (see link_fixture) is refused, and no tool runs.
