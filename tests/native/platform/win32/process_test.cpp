@@ -22,16 +22,9 @@ class Process : public testing::Test {
     }
 
     scratch::TempFolder temp_;
+    windows_test::ClearedProbeKnobs knobs_;
     ScopedEnv path_{"PATH", windows_test::probe_folder()};
     ScopedEnv report_{"VELTARO_PROBE_REPORT", temp_ / "report.json"};
-    ScopedEnv readInput_{"VELTARO_PROBE_READ_INPUT", std::nullopt};
-    ScopedEnv marker_{"VELTARO_PROBE_MARKER", std::nullopt};
-    ScopedEnv handle_{"VELTARO_PROBE_HANDLE", std::nullopt};
-    ScopedEnv errBytes_{"VELTARO_PROBE_ERR_BYTES", std::nullopt};
-    ScopedEnv errFile_{"VELTARO_PROBE_ERR_FILE", std::nullopt};
-    ScopedEnv outBytes_{"VELTARO_PROBE_OUT_BYTES", std::nullopt};
-    ScopedEnv outFile_{"VELTARO_PROBE_OUT_FILE", std::nullopt};
-    ScopedEnv exit_{"VELTARO_PROBE_EXIT", std::nullopt};
 };
 
 class Arguments : public Process, public testing::WithParamInterface<std::string> {};

@@ -23,13 +23,7 @@ class StatusOnWindows : public standin::StandinTest {
         return temp_ / name;
     }
 
-    ScopedEnv report_{"VELTARO_PROBE_REPORT", std::nullopt};
-    ScopedEnv readInput_{"VELTARO_PROBE_READ_INPUT", std::nullopt};
-    ScopedEnv errBytes_{"VELTARO_PROBE_ERR_BYTES", std::nullopt};
-    ScopedEnv errFile_{"VELTARO_PROBE_ERR_FILE", std::nullopt};
-    ScopedEnv outBytes_{"VELTARO_PROBE_OUT_BYTES", std::nullopt};
-    ScopedEnv outFile_{"VELTARO_PROBE_OUT_FILE", std::nullopt};
-    ScopedEnv exit_{"VELTARO_PROBE_EXIT", std::nullopt};
+    windows_test::ClearedProbeKnobs knobs_;
 };
 
 TEST_F(StatusOnWindows, StatusIgnoresTheErrorOutput) {
