@@ -4,35 +4,22 @@
 
 #include <set>
 
+#include "../join_path_table.hpp"
 #include "../scratch.hpp"
 #include "platform/files.hpp"
 
 namespace {
 
+using join_path_table::JoinCase;
+using join_path_table::JoinPath;
 using scratch::names_in;
 using scratch::fs::exists;
 
-struct JoinCase {
-    const char* folder;
-    const char* part;
-    const char* expected;
-};
-
-void PrintTo(const JoinCase& c, std::ostream* out) {
-    *out << c.folder << " + " << c.part;
-}
-
-class JoinPath : public testing::TestWithParam<JoinCase> {};
-
-TEST_P(JoinPath, Joins) {
-    EXPECT_EQ(platform::join_path(GetParam().folder, GetParam().part), GetParam().expected);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Cases, JoinPath,
+    OnPosix, JoinPath,
     testing::Values(JoinCase{"/home/a/.config", "Veltaro", "/home/a/.config/Veltaro"},
                     JoinCase{"/home/a/", "Veltaro", "/home/a/Veltaro"},
-                    JoinCase{"", "Veltaro", "Veltaro"}, JoinCase{"/", "Veltaro", "/Veltaro"},
+                    JoinCase{"/", "Veltaro", "/Veltaro"},
                     JoinCase{"rel", "x y.conf", "rel/x y.conf"}, JoinCase{"/a", "/b", "/b"}));
 
 class Files : public testing::Test {
