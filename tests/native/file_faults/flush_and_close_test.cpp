@@ -61,13 +61,6 @@ class FlushAndClose : public testing::TestWithParam<FaultCase> {
     }
     void TearDown() override { armed = Fault::none; }
 
-    std::set<std::string> entries() const {
-        std::set<std::string> names;
-        for (const auto& entry : scratch::fs::directory_iterator(temp_.path()))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-
     scratch::TempFolder temp_;
 };
 
@@ -80,7 +73,7 @@ TEST_P(FlushAndClose, FailureIsAFailedWriteThatKeepsTheOldFile) {
     EXPECT_EQ(written.error(), "Input/output error (os error 5)");
     EXPECT_EQ(armed, Fault::none) << "the fault was never met";
     EXPECT_EQ(scratch::read_file(path), "the earlier configuration");
-    EXPECT_EQ(entries(), (std::set<std::string>{"veltaro.conf"}));
+    EXPECT_EQ(scratch::names_in(temp_.path()), (std::set<std::string>{"veltaro.conf"}));
 
     ASSERT_TRUE(platform::write_private_file(path, "PrivateKey = new").ok());
     EXPECT_EQ(scratch::read_file(path), "PrivateKey = new");

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -154,6 +155,15 @@ inline std::optional<std::string> read_file(const fs::path& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// The names in a folder, so that a test sees what else a write left there (a temporary file
+// left behind, say).
+inline std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(text(entry.path().filename()));
+    return names;
 }
 
 #ifndef _WIN32

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/unique_handle.hpp"
+
 namespace {
+
+// Destroys the attributes that pthread_getattr_np filled in.
+using AttributesOwner = platform::UniqueHandle<pthread_attr_t*, pthread_attr_destroy>;
 
 TEST(ContextThread, BuildsOnANamedThreadWithItsOwnStack) {
     std::string thread_name;
@@ -19,9 +24,10 @@ TEST(ContextThread, BuildsOnANamedThreadWithItsOwnStack) {
             pthread_getname_np(pthread_self(), name, sizeof name);
             thread_name = name;
             pthread_attr_t attributes;
-            pthread_getattr_np(pthread_self(), &attributes);
-            pthread_attr_getstacksize(&attributes, &stack_size);
-            pthread_attr_destroy(&attributes);
+            if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+                const AttributesOwner owner(&attributes);
+                pthread_attr_getstacksize(owner.get(), &stack_size);
+            }
             shell::AppContext built;
             built.configuration.displayName = "built";
             return built;

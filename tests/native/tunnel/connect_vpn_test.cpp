@@ -13,6 +13,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using tunnel_failures::ConnectFailure;
 using tunnel_failures::ConnectFailures;
+using tunnel_failures::ConnectSetup;
 using tunnel_failures::could_not_start;
 using tunnel_failures::kSampleConfig;
 using tunnel_failures::tool_exited;
@@ -137,14 +138,21 @@ TEST_P(ConnectFailures, GiveTheirText) {
     EXPECT_EQ(calls().size(), GetParam().standInCalled ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Everywhere, ConnectFailures,
-    testing::Values(
-        ConnectFailure{"no_tool_anywhere", "no-tool", could_not_start("program not found"), false},
-        ConnectFailure{"install_exit_1", "install-exit-1", tool_exited("exit code: 1"), true},
-        ConnectFailure{"install_exit_from_environment", "install-env-5",
-                       tool_exited("exit code: 5"), true}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Everywhere, ConnectFailures,
+                         testing::Values(ConnectFailure{"no_tool_anywhere",
+                                                        {ConnectSetup::NoTool},
+                                                        could_not_start("program not found"),
+                                                        false},
+                                         ConnectFailure{"install_exit_1",
+                                                        {ConnectSetup::InstallExits, "1"},
+                                                        tool_exited("exit code: 1"),
+                                                        true},
+                                         ConnectFailure{
+                                             "install_exit_from_environment",
+                                             {ConnectSetup::InstallExitsByEnvironment, "5"},
+                                             tool_exited("exit code: 5"),
+                                             true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ConnectVpn, AToolOnlyInTheCurrentFolderIsNotFound) {
     scratch::fs::create_directories(temp_ / "here");

@@ -12,6 +12,7 @@ using standin::Call;
 using testing::ElementsAre;
 using tunnel_failures::StartFailure;
 using tunnel_failures::StartFailures;
+using tunnel_failures::StartSetup;
 using tunnel_failures::status_of;
 using tunnel_names::NameCase;
 using tunnel_names::OddNames;
@@ -135,24 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
 // The rows with each system's own texts are in posix/ and win32/.
 TEST_P(StartFailures, GiveTheirText) {
     const auto& c = GetParam();
-    if (std::string(c.setup) == "no-tool") {
-        use_empty_path();
-    } else if (std::string(c.setup) == "tool-not-a-program") {
-        use_not_a_program_as("wireguard.exe");
-        use_not_a_program_as(standin::kScFile);
-    }
-    const std::string name = c.name == std::string("nul") ? std::string("vel\0taro", 8) : c.name;
-    EXPECT_EQ(status_of(veltaro::disconnect_vpn(name)), c.disconnectError);
-    EXPECT_EQ(status_of(veltaro::vpn_status(name)), c.statusError);
+    prepare(c.setup);
+    EXPECT_EQ(status_of(veltaro::disconnect_vpn(c.name)), c.disconnectError);
+    EXPECT_EQ(status_of(veltaro::vpn_status(c.name)), c.statusError);
     EXPECT_TRUE(calls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Everywhere, StartFailures,
-    testing::Values(StartFailure{"no_tool_anywhere", "no-tool", "veltaro",
+    testing::Values(StartFailure{"no_tool_anywhere", StartSetup::NoTool, "veltaro",
                                  "error: Failed to stop tunnel: program not found",
                                  "error: program not found"},
-                    StartFailure{"nul_in_name", "", "nul",
+                    StartFailure{"nul_in_name", StartSetup::None, std::string("vel\0taro", 8),
                                  "error: Failed to stop tunnel: nul byte found in provided data",
                                  "error: nul byte found in provided data"}),
     [](const auto& info) { return std::string(info.param.label); });

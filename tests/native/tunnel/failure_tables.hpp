@@ -32,12 +32,27 @@ inline std::string status_of(const veltaro::CommandResult& result) {
     return result.value().value_or("<nothing>");
 }
 
+// What a connect row puts in place before the call.
+struct ConnectSetup {
+    enum Kind {
+        AppDataIsAFile,             // APPDATA names a file, so no folder can be made below it
+        FolderIsAFile,              // a file where the Veltaro folder goes
+        ConfigIsAFolder,            // a folder where the configuration file goes
+        InstallExits,               // the stand-in's install exits with `exitCode`
+        InstallExitsByEnvironment,  // the same, told by its environment, not its records
+        NoTool,                     // PATH holds no tool
+        ToolIsNotAProgram,          // a wireguard.exe that the system cannot start
+#ifndef _WIN32
+        ToolIsKilled,  // a wireguard.exe that ends by a signal
+#endif
+    };
+    Kind kind;
+    const char* exitCode = "";  // for the two install kinds
+};
+
 struct ConnectFailure {
     const char* label;
-    // What the test puts in place before the call: "appdata-file", "folder-file",
-    // "config-folder", "install-exit-N", "install-env-N", "no-tool", "tool-not-a-program" and,
-    // on POSIX, "tool-killed".
-    const char* setup;
+    ConnectSetup setup;
     std::string expected;
     bool standInCalled;
 };
@@ -49,39 +64,55 @@ inline void PrintTo(const ConnectFailure& c, std::ostream* out) {
 class ConnectFailures : public standin::StandinTest,
                         public testing::WithParamInterface<ConnectFailure> {
   protected:
-    void prepare(const std::string& setup) {
-        if (setup == "appdata-file") {
-            scratch::fs::remove(scratch::path_of(appData_));
-            scratch::write_file(scratch::path_of(appData_), "a file");
-        } else if (setup == "folder-file") {
-            scratch::write_file(scratch::path_of(appData_) / "Veltaro", "a file");
-        } else if (setup == "config-folder") {
-            scratch::fs::create_directories(scratch::path_of(config_path()));
-        } else if (setup.starts_with("install-exit-")) {
-            control("install-exit-code", setup.substr(13));
-        } else if (setup.starts_with("install-env-")) {
-            installEnv_ = std::make_unique<scratch::ScopedEnv>("VELTARO_STANDIN_INSTALL_EXIT",
-                                                               setup.substr(12));
-        } else if (setup == "no-tool") {
-            use_empty_path();
-        } else if (setup == "tool-not-a-program") {
-            use_not_a_program_as("wireguard.exe");
+    // One case a kind and no default: a kind left out is a compiler warning and a failure here.
+    void prepare(const ConnectSetup& setup) {
+        switch (setup.kind) {
+            case ConnectSetup::AppDataIsAFile:
+                scratch::fs::remove(scratch::path_of(appData_));
+                scratch::write_file(scratch::path_of(appData_), "a file");
+                return;
+            case ConnectSetup::FolderIsAFile:
+                scratch::write_file(scratch::path_of(appData_) / "Veltaro", "a file");
+                return;
+            case ConnectSetup::ConfigIsAFolder:
+                scratch::fs::create_directories(scratch::path_of(config_path()));
+                return;
+            case ConnectSetup::InstallExits:
+                control("install-exit-code", setup.exitCode);
+                return;
+            case ConnectSetup::InstallExitsByEnvironment:
+                installEnv_ = std::make_unique<scratch::ScopedEnv>("VELTARO_STANDIN_INSTALL_EXIT",
+                                                                   setup.exitCode);
+                return;
+            case ConnectSetup::NoTool:
+                use_empty_path();
+                return;
+            case ConnectSetup::ToolIsNotAProgram:
+                use_not_a_program_as("wireguard.exe");
+                return;
 #ifndef _WIN32
-        } else if (setup == "tool-killed") {
-            use_own_tool("wireguard.exe", "kill -KILL $$");
+            case ConnectSetup::ToolIsKilled:
+                use_own_tool("wireguard.exe", "kill -KILL $$");
+                return;
 #endif
-        } else {
-            FAIL() << "unknown set-up " << setup;
         }
+        FAIL() << "no set-up for kind " << setup.kind;
     }
 
     std::unique_ptr<scratch::ScopedEnv> installEnv_;
 };
 
+// What a disconnect and status row puts in place before the calls.
+enum class StartSetup {
+    None,
+    NoTool,              // PATH holds no tool
+    ToolsAreNotPrograms  // a wireguard.exe and an sc that the system cannot start
+};
+
 struct StartFailure {
     const char* label;
-    const char* setup;  // "no-tool", "tool-not-a-program" or "" for none
-    const char* name;   // "nul" stands for a name with a NUL inside
+    StartSetup setup;
+    std::string name;
     std::string disconnectError;
     std::string statusError;
 };
@@ -91,6 +122,23 @@ inline void PrintTo(const StartFailure& c, std::ostream* out) {
 }
 
 class StartFailures : public standin::StandinTest,
-                      public testing::WithParamInterface<StartFailure> {};
+                      public testing::WithParamInterface<StartFailure> {
+  protected:
+    // One case a kind and no default, as for the connect rows.
+    void prepare(StartSetup setup) {
+        switch (setup) {
+            case StartSetup::None:
+                return;
+            case StartSetup::NoTool:
+                use_empty_path();
+                return;
+            case StartSetup::ToolsAreNotPrograms:
+                use_not_a_program_as("wireguard.exe");
+                use_not_a_program_as(standin::kScFile);
+                return;
+        }
+        FAIL() << "no set-up for kind " << static_cast<int>(setup);
+    }
+};
 
 }  // namespace tunnel_failures

@@ -4,48 +4,28 @@
 
 #include <set>
 
+#include "../join_path_table.hpp"
 #include "../scratch.hpp"
 #include "platform/files.hpp"
 
 namespace {
 
+using join_path_table::JoinCase;
+using join_path_table::JoinPath;
+using scratch::names_in;
 using scratch::fs::exists;
 
-struct JoinCase {
-    const char* folder;
-    const char* part;
-    const char* expected;
-};
-
-void PrintTo(const JoinCase& c, std::ostream* out) {
-    *out << c.folder << " + " << c.part;
-}
-
-class JoinPath : public testing::TestWithParam<JoinCase> {};
-
-TEST_P(JoinPath, Joins) {
-    EXPECT_EQ(platform::join_path(GetParam().folder, GetParam().part), GetParam().expected);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Cases, JoinPath,
+    OnPosix, JoinPath,
     testing::Values(JoinCase{"/home/a/.config", "Veltaro", "/home/a/.config/Veltaro"},
                     JoinCase{"/home/a/", "Veltaro", "/home/a/Veltaro"},
-                    JoinCase{"", "Veltaro", "Veltaro"}, JoinCase{"/", "Veltaro", "/Veltaro"},
+                    JoinCase{"/", "Veltaro", "/Veltaro"},
                     JoinCase{"rel", "x y.conf", "rel/x y.conf"}, JoinCase{"/a", "/b", "/b"}));
 
 class Files : public testing::Test {
   protected:
     void SetUp() override { oldMask_ = umask(022); }
     void TearDown() override { umask(oldMask_); }
-
-    // The names in the scratch folder: a temporary file left behind would show here.
-    std::set<std::string> entries() const {
-        std::set<std::string> names;
-        for (const auto& entry : scratch::fs::directory_iterator(temp_.path()))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
 
     scratch::TempFolder temp_;
     mode_t oldMask_ = 0;
@@ -179,7 +159,7 @@ TEST_F(Files, WriteFailuresGiveTheSystemErrorText) {
     auto folder = platform::write_private_file(temp_ / "folder.conf", "x");
     ASSERT_FALSE(folder.ok());
     EXPECT_EQ(folder.error(), "Is a directory (os error 21)");
-    EXPECT_EQ(entries(), (std::set<std::string>{"folder.conf"}));
+    EXPECT_EQ(names_in(temp_.path()), (std::set<std::string>{"folder.conf"}));
 }
 
 TEST_F(Files, ReplacesAWiderFileWithAPrivateOne) {
@@ -189,7 +169,7 @@ TEST_F(Files, ReplacesAWiderFileWithAPrivateOne) {
     ASSERT_TRUE(platform::write_private_file(path, "PrivateKey = k\n").ok());
     EXPECT_EQ(scratch::read_file(path), "PrivateKey = k\n");
     EXPECT_EQ(scratch::mode_of(path), 0600u);
-    EXPECT_EQ(entries(), (std::set<std::string>{"veltaro.conf"}));
+    EXPECT_EQ(names_in(temp_.path()), (std::set<std::string>{"veltaro.conf"}));
 }
 
 // A file that another name also leads to (a hard link) keeps its bytes: the new content is a
@@ -256,7 +236,7 @@ TEST_F(Files, AFailedWriteKeepsTheOldFileWhole) {
         EXPECT_EQ(written.error(), "File too large (os error 27)");
     }
     EXPECT_EQ(scratch::read_file(path), "the earlier configuration");
-    EXPECT_EQ(entries(), (std::set<std::string>{"veltaro.conf"}));
+    EXPECT_EQ(names_in(temp_.path()), (std::set<std::string>{"veltaro.conf"}));
 
     std::string fresh = temp_ / "fresh.conf";
     {
@@ -264,7 +244,7 @@ TEST_F(Files, AFailedWriteKeepsTheOldFileWhole) {
         EXPECT_FALSE(platform::write_private_file(fresh, std::string(8192, 'x')).ok());
     }
     EXPECT_FALSE(exists(fresh));
-    EXPECT_EQ(entries(), (std::set<std::string>{"veltaro.conf"}));
+    EXPECT_EQ(names_in(temp_.path()), (std::set<std::string>{"veltaro.conf"}));
 }
 
 // Files and folders of another user: only root can make them, so only root runs these.
@@ -305,7 +285,7 @@ TEST_F(OtherUsers, TheirFileIsRefusedAndKeepsItsBytes) {
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error(), "refusing " + path + ": it is owned by another user");
     EXPECT_EQ(scratch::read_file(path), "theirs");
-    EXPECT_EQ(entries(), (std::set<std::string>{"veltaro.conf"}));
+    EXPECT_EQ(names_in(temp_.path()), (std::set<std::string>{"veltaro.conf"}));
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "../scratch.hpp"
+#include "../start_failure_table.hpp"
 #include "platform/process.hpp"
 
 namespace {
 
 using Kind = platform::ExitStatus::Kind;
+using start_failure_table::StartFailure;
 
 // Each test finds its tools in a folder of its own, and only there.
 class Process : public testing::Test {
@@ -37,22 +40,33 @@ TEST_F(Process, PassesEachArgumentUnchanged) {
     EXPECT_EQ(recorded(), temp_ / "probe" + "\n\na b\n\"q\"\nback\\slash\\\n*\n$HOME\n");
 }
 
-TEST_F(Process, ReportsTheExitCode) {
-    tool("probe", "exit 42");
-    auto status = platform::run_program("probe", {});
-    ASSERT_TRUE(status.ok()) << status.error();
-    EXPECT_EQ(status.value().kind, Kind::exited);
-    EXPECT_EQ(status.value().code, 42u);
+struct EndCase {
+    const char* label;
+    const char* body;
+    Kind kind;
+    std::uint32_t code;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.label;
 }
 
-TEST_F(Process, ReportsAKillingSignal) {
-    tool("probe", "kill -KILL $$");
+class Ends : public Process, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(Ends, AreReportedByKindAndCode) {
+    tool("probe", GetParam().body);
     auto status = platform::run_program("probe", {});
     ASSERT_TRUE(status.ok()) << status.error();
-    EXPECT_EQ(status.value().kind, Kind::killed_by_signal);
-    EXPECT_EQ(status.value().code, 9u);
+    EXPECT_EQ(status.value().kind, GetParam().kind);
+    EXPECT_EQ(status.value().code, GetParam().code);
     EXPECT_FALSE(status.value().success());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Ends,
+                         testing::Values(EndCase{"exit_code", "exit 42", Kind::exited, 42},
+                                         EndCase{"killing_signal", "kill -KILL $$",
+                                                 Kind::killed_by_signal, 9}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Process, InheritsTheEnvironment) {
     scratch::ScopedEnv marker("VELTARO_TEST_MARKER", "inherited value");
@@ -61,48 +75,24 @@ TEST_F(Process, InheritsTheEnvironment) {
     EXPECT_EQ(recorded(), "inherited value");
 }
 
-struct StartFailure {
-    const char* label;
-    const char* name;
-    std::vector<std::string> arguments;
-    const char* expected;
-};
-
-void PrintTo(const StartFailure& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class StartFailures : public Process, public testing::WithParamInterface<StartFailure> {};
 
 TEST_P(StartFailures, EndBeforeAnythingRuns) {
     tool("probe", kRecordArguments);
     scratch::write_file(temp_ / "plain-file", "not a program");
-    const auto& c = GetParam();
-    auto status = platform::run_program(c.name, c.arguments);
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), c.expected);
-    auto captured = platform::run_program_captured(c.name, c.arguments);
-    ASSERT_FALSE(captured.ok());
-    EXPECT_EQ(captured.error(), c.expected);
+    start_failure_table::expect_refused(GetParam());
     EXPECT_EQ(recorded(), "<none>");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartFailures,
-    testing::Values(StartFailure{"missing", "no-such-tool", {"x"}, "program not found"},
-                    StartFailure{"nul_in_argument",
-                                 "probe",
-                                 {"ok", std::string("a\0b", 3)},
-                                 "nul byte found in provided data"},
-                    StartFailure{
-                        "not_executable", "plain-file", {}, "Permission denied (os error 13)"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Everywhere, StartFailures,
+                         testing::ValuesIn(start_failure_table::everywhere()),
+                         [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(Process, NulInTheNameIsRefusedBeforeLookup) {
-    auto status = platform::run_program(std::string_view("probe\0", 6), {});
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "nul byte found in provided data");
-}
+INSTANTIATE_TEST_SUITE_P(
+    OnPosix, StartFailures,
+    testing::Values(StartFailure{
+        "not_executable", "plain-file", {}, "Permission denied (os error 13)"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Process, CapturesBothOutputsApartWithInputFromTheNullDevice) {
     tool("probe", "/usr/bin/printf 'out:'; /usr/bin/cat; /usr/bin/printf 'err' >&2; exit 3");

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "../join_path_table.hpp"
 #include "platform/files.hpp"
 #include "windows_test_support.hpp"
 
 namespace {
 
+using join_path_table::JoinCase;
+using join_path_table::JoinPath;
+using scratch::names_in;
 using scratch::path_of;
 using scratch::fs::exists;
 using testing::ElementsAre;
@@ -14,42 +18,18 @@ using testing::IsEmpty;
 using windows_test::link_fixture;
 using windows_test::os_error;
 
-struct JoinCase {
-    const char* folder;
-    const char* part;
-    const char* expected;
-};
-
-void PrintTo(const JoinCase& c, std::ostream* out) {
-    *out << c.folder << " + " << c.part;
-}
-
-class JoinPath : public testing::TestWithParam<JoinCase> {};
-
-TEST_P(JoinPath, JoinsWithABackslash) {
-    EXPECT_EQ(platform::join_path(GetParam().folder, GetParam().part), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JoinPath,
-    testing::Values(JoinCase{R"(C:\Users\a\AppData\Roaming)", "Veltaro",
-                             R"(C:\Users\a\AppData\Roaming\Veltaro)"},
-                    JoinCase{R"(C:\Users\a\)", "Veltaro", R"(C:\Users\a\Veltaro)"},
-                    JoinCase{"C:/Users/a/", "Veltaro", "C:/Users/a/Veltaro"},
-                    JoinCase{"", "Veltaro", "Veltaro"}, JoinCase{"C:\\", "x", "C:\\x"},
-                    JoinCase{"rel", "x y.conf", R"(rel\x y.conf)"}));
+// A backslash joins, unless the folder ends in a separator already.
+INSTANTIATE_TEST_SUITE_P(OnWindows, JoinPath,
+                         testing::Values(JoinCase{R"(C:\Users\a\AppData\Roaming)", "Veltaro",
+                                                  R"(C:\Users\a\AppData\Roaming\Veltaro)"},
+                                         JoinCase{R"(C:\Users\a\)", "Veltaro",
+                                                  R"(C:\Users\a\Veltaro)"},
+                                         JoinCase{"C:/Users/a/", "Veltaro", "C:/Users/a/Veltaro"},
+                                         JoinCase{"C:\\", "x", "C:\\x"},
+                                         JoinCase{"rel", "x y.conf", R"(rel\x y.conf)"}));
 
 class Files : public testing::Test {
   protected:
-    // The names in the folder, so that a test sees what else a write left there.
-    std::vector<std::string> names_in(const scratch::fs::path& folder) const {
-        std::vector<std::string> names;
-        for (const auto& entry : scratch::fs::directory_iterator(folder))
-            names.push_back(scratch::text(entry.path().filename()));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     scratch::TempFolder temp_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "../start_failure_table.hpp"
 #include "platform/process.hpp"
 #include "windows_test_support.hpp"
 
@@ -9,6 +10,7 @@ namespace {
 
 using scratch::path_of;
 using scratch::ScopedEnv;
+using start_failure_table::StartFailure;
 using windows_test::os_error;
 using windows_test::probe_report;
 
@@ -22,16 +24,9 @@ class Process : public testing::Test {
     }
 
     scratch::TempFolder temp_;
+    windows_test::ClearedProbeKnobs knobs_;
     ScopedEnv path_{"PATH", windows_test::probe_folder()};
     ScopedEnv report_{"VELTARO_PROBE_REPORT", temp_ / "report.json"};
-    ScopedEnv readInput_{"VELTARO_PROBE_READ_INPUT", std::nullopt};
-    ScopedEnv marker_{"VELTARO_PROBE_MARKER", std::nullopt};
-    ScopedEnv handle_{"VELTARO_PROBE_HANDLE", std::nullopt};
-    ScopedEnv errBytes_{"VELTARO_PROBE_ERR_BYTES", std::nullopt};
-    ScopedEnv errFile_{"VELTARO_PROBE_ERR_FILE", std::nullopt};
-    ScopedEnv outBytes_{"VELTARO_PROBE_OUT_BYTES", std::nullopt};
-    ScopedEnv outFile_{"VELTARO_PROBE_OUT_FILE", std::nullopt};
-    ScopedEnv exit_{"VELTARO_PROBE_EXIT", std::nullopt};
 };
 
 class Arguments : public Process, public testing::WithParamInterface<std::string> {};
@@ -129,45 +124,24 @@ TEST_F(Process, AToolInheritsNoHandleButItsStandardStreams) {
     EXPECT_EQ(report()["handle_file"], nullptr);
 }
 
-struct StartFailure {
-    const char* label;
-    std::string name;
-    std::vector<std::string> arguments;
-    std::string expected;
-};
-
-void PrintTo(const StartFailure& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class StartFailures : public Process, public testing::WithParamInterface<StartFailure> {};
 
 TEST_P(StartFailures, EndBeforeAnythingRuns) {
     // A file by that name which the system cannot start, first on PATH.
     scratch::write_file(temp_.path() / "not-a-program.exe", "not a program");
     ScopedEnv path("PATH", scratch::text(temp_.path()) + ";" + windows_test::probe_folder());
-    const auto& c = GetParam();
-    auto status = platform::run_program(c.name, c.arguments);
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), c.expected);
-    auto captured = platform::run_program_captured(c.name, c.arguments);
-    ASSERT_FALSE(captured.ok());
-    EXPECT_EQ(captured.error(), c.expected);
+    start_failure_table::expect_refused(GetParam());
     EXPECT_FALSE(scratch::fs::exists(temp_.path() / "report.json"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartFailures,
-    testing::Values(
-        StartFailure{"missing", "no-such-tool", {"x"}, "program not found"},
-        StartFailure{"nul_in_argument",
-                     "probe",
-                     {"ok", std::string("a\0b", 3)},
-                     "nul byte found in provided data"},
-        StartFailure{
-            "nul_in_name", std::string("probe\0", 6), {}, "nul byte found in provided data"},
-        StartFailure{"not_a_program", "not-a-program", {}, os_error(ERROR_BAD_EXE_FORMAT)}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Everywhere, StartFailures,
+                         testing::ValuesIn(start_failure_table::everywhere()),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+INSTANTIATE_TEST_SUITE_P(OnWindows, StartFailures,
+                         testing::Values(StartFailure{
+                             "not_a_program", "not-a-program", {}, os_error(ERROR_BAD_EXE_FORMAT)}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Process, CapturesBothOutputsApartWithInputFromTheNullDevice) {
     ScopedEnv read_input("VELTARO_PROBE_READ_INPUT", "1");

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "../scratch.hpp"
@@ -36,6 +37,21 @@ inline std::string probe_folder() {
 inline std::string link_fixture(const std::string& part) {
     return std::string(VELTARO_LINK_FIXTURES) + "\\" + part;
 }
+
+// Clears every variable that tells the probe what to do (tests/support/probe/probe.cpp) until
+// the end of the scope, so that a test's probe does only what that test asks.
+class ClearedProbeKnobs {
+  private:
+    scratch::ScopedEnv report_{"VELTARO_PROBE_REPORT", std::nullopt};
+    scratch::ScopedEnv readInput_{"VELTARO_PROBE_READ_INPUT", std::nullopt};
+    scratch::ScopedEnv marker_{"VELTARO_PROBE_MARKER", std::nullopt};
+    scratch::ScopedEnv handle_{"VELTARO_PROBE_HANDLE", std::nullopt};
+    scratch::ScopedEnv errBytes_{"VELTARO_PROBE_ERR_BYTES", std::nullopt};
+    scratch::ScopedEnv errFile_{"VELTARO_PROBE_ERR_FILE", std::nullopt};
+    scratch::ScopedEnv outBytes_{"VELTARO_PROBE_OUT_BYTES", std::nullopt};
+    scratch::ScopedEnv outFile_{"VELTARO_PROBE_OUT_FILE", std::nullopt};
+    scratch::ScopedEnv exit_{"VELTARO_PROBE_EXIT", std::nullopt};
+};
 
 // The probe's report of its last run into `file`.
 inline nlohmann::json probe_report(const scratch::fs::path& file) {

@@ -8,6 +8,7 @@ namespace {
 using testing::IsEmpty;
 using tunnel_failures::ConnectFailure;
 using tunnel_failures::ConnectFailures;
+using tunnel_failures::ConnectSetup;
 using tunnel_failures::could_not_start;
 using tunnel_failures::kSampleConfig;
 using tunnel_failures::tool_exited;
@@ -54,15 +55,25 @@ TEST_F(ConnectVpnOnPosix, RefusesAConfigFileThatIsALinkAndRunsNoTool) {
 
 INSTANTIATE_TEST_SUITE_P(
     OnPosix, ConnectFailures,
-    testing::Values(ConnectFailure{"folder_cannot_be_made_below_a_file", "appdata-file",
-                                   "Not a directory (os error 20)", false},
-                    ConnectFailure{"file_in_the_folders_place", "folder-file",
-                                   "File exists (os error 17)", false},
-                    ConnectFailure{"config_cannot_be_opened", "config-folder",
-                                   "Failed writing config: Is a directory (os error 21)", false},
-                    ConnectFailure{"tool_cannot_start", "tool-not-a-program",
-                                   could_not_start("Permission denied (os error 13)"), false},
-                    ConnectFailure{"tool_killed", "tool-killed", tool_exited("killed by signal 9"),
+    testing::Values(ConnectFailure{"folder_cannot_be_made_below_a_file",
+                                   {ConnectSetup::AppDataIsAFile},
+                                   "Not a directory (os error 20)",
+                                   false},
+                    ConnectFailure{"file_in_the_folders_place",
+                                   {ConnectSetup::FolderIsAFile},
+                                   "File exists (os error 17)",
+                                   false},
+                    ConnectFailure{"config_cannot_be_opened",
+                                   {ConnectSetup::ConfigIsAFolder},
+                                   "Failed writing config: Is a directory (os error 21)",
+                                   false},
+                    ConnectFailure{"tool_cannot_start",
+                                   {ConnectSetup::ToolIsNotAProgram},
+                                   could_not_start("Permission denied (os error 13)"),
+                                   false},
+                    ConnectFailure{"tool_killed",
+                                   {ConnectSetup::ToolIsKilled},
+                                   tool_exited("killed by signal 9"),
                                    false}),
     [](const auto& info) { return std::string(info.param.label); });
 

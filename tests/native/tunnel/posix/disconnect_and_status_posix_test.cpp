@@ -10,6 +10,7 @@ namespace {
 
 using tunnel_failures::StartFailure;
 using tunnel_failures::StartFailures;
+using tunnel_failures::StartSetup;
 using tunnel_failures::status_of;
 using tunnel_names::NameCase;
 using tunnel_names::OddNames;
@@ -66,7 +67,7 @@ TEST_F(StatusOnPosix, DisconnectingANameWithALineBreakLeavesItsParts) {
 
 INSTANTIATE_TEST_SUITE_P(OnPosix, StartFailures,
                          testing::Values(StartFailure{
-                             "tool_cannot_start", "tool-not-a-program", "veltaro",
+                             "tool_cannot_start", StartSetup::ToolsAreNotPrograms, "veltaro",
                              "error: Failed to stop tunnel: Permission denied (os error 13)",
                              "error: Permission denied (os error 13)"}),
                          [](const auto& info) { return std::string(info.param.label); });

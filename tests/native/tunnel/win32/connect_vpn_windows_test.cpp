@@ -13,6 +13,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using tunnel_failures::ConnectFailure;
 using tunnel_failures::ConnectFailures;
+using tunnel_failures::ConnectSetup;
 using tunnel_failures::could_not_start;
 using tunnel_failures::kSampleConfig;
 using tunnel_failures::tool_exited;
@@ -43,11 +44,8 @@ TEST_F(ConnectVpnOnWindows, AConfigThatCannotBeReplacedStaysWholeAndTheToolDoesN
     EXPECT_THAT(result.error(), testing::StartsWith("Failed writing config: "));
     EXPECT_EQ(scratch::read_file(scratch::path_of(config_path())), "the earlier configuration");
     EXPECT_EQ(calls().size(), 1u);
-    std::vector<std::string> left;
-    for (const auto& entry :
-         scratch::fs::directory_iterator(scratch::path_of(appData_) / "Veltaro"))
-        left.push_back(scratch::text(entry.path().filename()));
-    EXPECT_THAT(left, ElementsAre("veltaro.conf"));
+    EXPECT_THAT(scratch::names_in(scratch::path_of(appData_) / "Veltaro"),
+                ElementsAre("veltaro.conf"));
 }
 
 // The folder or the file that is a link (see link_fixture) is refused, and no tool runs.
@@ -72,20 +70,31 @@ TEST_F(ConnectVpnOnWindows, RefusesALinkAsTheFolderOrTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     OnWindows, ConnectFailures,
-    testing::Values(ConnectFailure{"folder_cannot_be_made_below_a_file", "appdata-file",
-                                   os_error(ERROR_ALREADY_EXISTS), false},
-                    ConnectFailure{"file_in_the_folders_place", "folder-file",
-                                   os_error(ERROR_ALREADY_EXISTS), false},
-                    ConnectFailure{"config_cannot_be_replaced_by_a_file", "config-folder",
+    testing::Values(ConnectFailure{"folder_cannot_be_made_below_a_file",
+                                   {ConnectSetup::AppDataIsAFile},
+                                   os_error(ERROR_ALREADY_EXISTS),
+                                   false},
+                    ConnectFailure{"file_in_the_folders_place",
+                                   {ConnectSetup::FolderIsAFile},
+                                   os_error(ERROR_ALREADY_EXISTS),
+                                   false},
+                    ConnectFailure{"config_cannot_be_replaced_by_a_file",
+                                   {ConnectSetup::ConfigIsAFolder},
                                    "Failed writing config: " + os_error(ERROR_ACCESS_DENIED),
                                    false},
-                    ConnectFailure{"tool_cannot_start", "tool-not-a-program",
-                                   could_not_start(os_error(ERROR_BAD_EXE_FORMAT)), false},
+                    ConnectFailure{"tool_cannot_start",
+                                   {ConnectSetup::ToolIsNotAProgram},
+                                   could_not_start(os_error(ERROR_BAD_EXE_FORMAT)),
+                                   false},
                     // A crash's code, negative as a signed number, reads in hexadecimal.
-                    ConnectFailure{"install_crashed", "install-exit-3221225477",
-                                   tool_exited("exit code: 0xc0000005"), true},
-                    ConnectFailure{"install_exit_largest_positive", "install-exit-2147483647",
-                                   tool_exited("exit code: 2147483647"), true}),
+                    ConnectFailure{"install_crashed",
+                                   {ConnectSetup::InstallExits, "3221225477"},
+                                   tool_exited("exit code: 0xc0000005"),
+                                   true},
+                    ConnectFailure{"install_exit_largest_positive",
+                                   {ConnectSetup::InstallExits, "2147483647"},
+                                   tool_exited("exit code: 2147483647"),
+                                   true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace {
 using scratch::ScopedEnv;
 using tunnel_failures::StartFailure;
 using tunnel_failures::StartFailures;
+using tunnel_failures::StartSetup;
 using tunnel_failures::status_of;
 using windows_test::os_error;
 
@@ -22,13 +23,7 @@ class StatusOnWindows : public standin::StandinTest {
         return temp_ / name;
     }
 
-    ScopedEnv report_{"VELTARO_PROBE_REPORT", std::nullopt};
-    ScopedEnv readInput_{"VELTARO_PROBE_READ_INPUT", std::nullopt};
-    ScopedEnv errBytes_{"VELTARO_PROBE_ERR_BYTES", std::nullopt};
-    ScopedEnv errFile_{"VELTARO_PROBE_ERR_FILE", std::nullopt};
-    ScopedEnv outBytes_{"VELTARO_PROBE_OUT_BYTES", std::nullopt};
-    ScopedEnv outFile_{"VELTARO_PROBE_OUT_FILE", std::nullopt};
-    ScopedEnv exit_{"VELTARO_PROBE_EXIT", std::nullopt};
+    windows_test::ClearedProbeKnobs knobs_;
 };
 
 TEST_F(StatusOnWindows, StatusIgnoresTheErrorOutput) {
@@ -56,7 +51,7 @@ TEST_F(StatusOnWindows, TheQueryAsksTheServiceByItsWholeName) {
 
 INSTANTIATE_TEST_SUITE_P(OnWindows, StartFailures,
                          testing::Values(StartFailure{
-                             "tool_cannot_start", "tool-not-a-program", "veltaro",
+                             "tool_cannot_start", StartSetup::ToolsAreNotPrograms, "veltaro",
                              "error: Failed to stop tunnel: " + os_error(ERROR_BAD_EXE_FORMAT),
                              "error: " + os_error(ERROR_BAD_EXE_FORMAT)}),
                          [](const auto& info) { return std::string(info.param.label); });
