@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "handle_list.hpp"
+#include "platform/captured_run_result.hpp"
 #include "platform/error_texts.hpp"
 #include "platform/program_lookup.hpp"
 #include "platform/random.hpp"
@@ -291,12 +292,7 @@ Result<CapturedRun> run_program_captured(std::string_view name,
     }
     // Our read ends are closed: after a failed read the tool cannot block on a full pipe.
     auto status = wait_for(started.value());
-    if (read_failure)
-        return fail(*read_failure);
-    if (!status)
-        return fail(status.error());
-    run.status = status.value();
-    return run;
+    return captured_run_result(std::move(run), read_failure, status);
 }
 
 }  // namespace platform
