@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "shell/hex_byte.hpp"
+
 namespace bench {
 namespace {
 
@@ -13,19 +15,6 @@ bool matches(Rgb seen, Rgb wanted) {
     return std::abs(seen.red - wanted.red) <= kColourTolerance &&
            std::abs(seen.green - wanted.green) <= kColourTolerance &&
            std::abs(seen.blue - wanted.blue) <= kColourTolerance;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 struct Segment {
@@ -80,17 +69,13 @@ std::optional<Rgb> parse_colour(std::string_view text) {
     if (text.size() != 6) {
         return std::nullopt;
     }
-    int channels[3];
-    for (int i = 0; i < 3; ++i) {
-        const int high = hex_digit(text[2 * i]);
-        const int low = hex_digit(text[2 * i + 1]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        channels[i] = high * 16 + low;
+    const auto red = shell::hex_byte(text.substr(0, 2));
+    const auto green = shell::hex_byte(text.substr(2, 2));
+    const auto blue = shell::hex_byte(text.substr(4, 2));
+    if (!red || !green || !blue) {
+        return std::nullopt;
     }
-    return Rgb{static_cast<std::uint8_t>(channels[0]), static_cast<std::uint8_t>(channels[1]),
-               static_cast<std::uint8_t>(channels[2])};
+    return Rgb{*red, *green, *blue};
 }
 
 std::vector<Box> find_buttons(const ScreenImage& image, const ButtonShape& shape) {

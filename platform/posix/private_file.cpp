@@ -82,7 +82,7 @@ class NewFile {
 
     int fd() const { return file_.get(); }
     const std::string& name() const { return name_; }
-    [[nodiscard]] int release_fd() { return file_.release(); }
+    [[nodiscard]] bool close() { return file_.close(); }
     void keep() { kept_ = true; }
 
   private:
@@ -135,7 +135,7 @@ Result<void> write_sync_and_close(NewFile& file, std::string_view bytes) {
     if (fsync(file.fd()) != 0)
         return fail(last_system_error_text());
     // A failed close can be the report of a failed write.
-    if (close(file.release_fd()) != 0)
+    if (!file.close())
         return fail(last_system_error_text());
     return {};
 }

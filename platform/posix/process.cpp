@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
+#include "platform/captured_run_result.hpp"
 #include "platform/error_texts.hpp"
 #include "platform/program_lookup.hpp"
 #include "platform/system_error.hpp"
@@ -201,12 +203,7 @@ Result<CapturedRun> run_program_captured(std::string_view name,
     out.value().read.reset();
     err.value().read.reset();
     auto status = wait_for(pid.value());
-    if (read_failure)
-        return fail(*read_failure);
-    if (!status)
-        return fail(status.error());
-    run.status = status.value();
-    return run;
+    return captured_run_result(std::move(run), read_failure, status);
 }
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 
 #include "platform/environment.hpp"
 #include "platform/error_texts.hpp"
-#include "platform/files.hpp"
+#include "platform/program_search.hpp"
 
 namespace platform {
 namespace {
@@ -26,22 +26,8 @@ std::optional<std::string> own_executable_folder() {
 }
 
 // Empty and relative entries would name the current folder or a place below it.
-std::vector<std::string> absolute_path_entries() {
-    std::vector<std::string> entries;
-    auto path = get_env("PATH");
-    if (!path)
-        return entries;
-    std::size_t start = 0;
-    while (start <= path->size()) {
-        auto end = path->find(':', start);
-        if (end == std::string::npos)
-            end = path->size();
-        std::string entry = path->substr(start, end - start);
-        if (!entry.empty() && entry.front() == '/')
-            entries.push_back(std::move(entry));
-        start = end + 1;
-    }
-    return entries;
+bool is_absolute(std::string_view entry) {
+    return entry.starts_with('/');
 }
 
 bool is_existing_file(const std::string& path) {
@@ -61,13 +47,9 @@ Result<std::string> find_program(std::string_view name) {
     std::vector<std::string> folders;
     if (auto own = own_executable_folder())
         folders.push_back(*own);
-    for (auto& entry : absolute_path_entries()) folders.push_back(std::move(entry));
-    for (const auto& folder : folders) {
-        std::string candidate = join_path(folder, wanted);
-        if (is_existing_file(candidate))
-            return candidate;
-    }
-    return fail(std::string(error_texts::kProgramNotFound));
+    for (auto& entry : path_list_entries(get_env("PATH").value_or(""), ':', is_absolute))
+        folders.push_back(std::move(entry));
+    return first_in_folders(folders, wanted, is_existing_file);
 }
 
 }  // namespace platform

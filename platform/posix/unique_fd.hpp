@@ -7,6 +7,10 @@
 namespace platform::posix {
 
 // No retry after EINTR: Linux has closed the descriptor already.
-using UniqueFd = UniqueHandle<int, ::close, -1>;
+inline bool close_descriptor(int fd) noexcept {
+    return ::close(fd) == 0;
+}
+
+using UniqueFd = UniqueHandle<int, close_descriptor, -1>;
 
 }  // namespace platform::posix

@@ -10,13 +10,13 @@
 #include "platform/random.hpp"
 #include "platform/system_error.hpp"
 #include "platform/write_in_full.hpp"
-#include "unique_handle.hpp"
+#include "unique_kernel_handle.hpp"
 #include "wide_text.hpp"
 
 namespace platform {
 namespace {
 
-using win32::UniqueHandle;
+using win32::UniqueKernelHandle;
 
 bool is_separator(wchar_t c) {
     return c == L'\\' || c == L'/';
@@ -108,7 +108,7 @@ Result<std::wstring> sibling_temp_path(const std::wstring& path) {
     return path + suffix + L".tmp";
 }
 
-Result<void> write_content(UniqueHandle& file, std::string_view bytes) {
+Result<void> write_content(UniqueKernelHandle& file, std::string_view bytes) {
     auto written = write_in_full(bytes, [&](std::string_view rest) -> Result<std::size_t> {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 30));
         DWORD taken = 0;
@@ -129,9 +129,9 @@ Result<void> write_content(UniqueHandle& file, std::string_view bytes) {
 // Creates the file, which must not exist yet, with the bytes; on failure nothing stays.
 Result<void> write_new_file(const std::wstring& path, std::string_view bytes) {
     // Default security; every kind of sharing, as for any file the user may look at meanwhile.
-    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return fail(last_system_error_text());
     auto written = write_content(file, bytes);

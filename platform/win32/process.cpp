@@ -8,18 +8,19 @@
 #include <utility>
 
 #include "handle_list.hpp"
+#include "platform/captured_run_result.hpp"
 #include "platform/error_texts.hpp"
 #include "platform/program_lookup.hpp"
 #include "platform/random.hpp"
 #include "platform/system_error.hpp"
 #include "platform/windows_rules.hpp"
-#include "unique_handle.hpp"
+#include "unique_kernel_handle.hpp"
 #include "wide_text.hpp"
 
 namespace platform {
 namespace {
 
-using win32::UniqueHandle;
+using win32::UniqueKernelHandle;
 
 // Unicode, as the environment is; and no console window in front of the user for the length of
 // each run: the tools are console programs started from a windowed one.
@@ -27,9 +28,9 @@ constexpr DWORD kCreationFlags = CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW;
 
 // The handles the tool gets as its standard streams; ours stay with us.
 struct ChildStreams {
-    UniqueHandle input;
-    UniqueHandle output;
-    UniqueHandle error;
+    UniqueKernelHandle input;
+    UniqueKernelHandle output;
+    UniqueKernelHandle error;
 };
 
 SECURITY_ATTRIBUTES inheritable() {
@@ -39,15 +40,15 @@ SECURITY_ATTRIBUTES inheritable() {
 // An inheritable copy of one of this process's standard handles. None when it has none, or
 // when the handle cannot be copied: the tool then runs without that stream, which nobody
 // reads in a windowed program, rather than not at all.
-UniqueHandle inheritable_copy(DWORD which) {
+UniqueKernelHandle inheritable_copy(DWORD which) {
     HANDLE own = GetStdHandle(which);
     HANDLE copy = nullptr;
     if (own == nullptr || own == INVALID_HANDLE_VALUE ||
         !DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &copy, 0, TRUE,
                          DUPLICATE_SAME_ACCESS)) {
-        return UniqueHandle();
+        return UniqueKernelHandle();
     }
-    return UniqueHandle(copy);
+    return UniqueKernelHandle(copy);
 }
 
 ChildStreams own_streams() {
@@ -57,8 +58,8 @@ ChildStreams own_streams() {
 
 // Looks the program up and starts it with the streams; the command line names it as given.
 // Gives the process's handle.
-Result<UniqueHandle> start(std::string_view name, const std::vector<std::string>& arguments,
-                           const ChildStreams& streams) {
+Result<UniqueKernelHandle> start(std::string_view name, const std::vector<std::string>& arguments,
+                                 const ChildStreams& streams) {
     if (win32::holds_nul(name))
         return fail(std::string(error_texts::kNulInArgument));
     for (const auto& argument : arguments) {
@@ -91,10 +92,10 @@ Result<UniqueHandle> start(std::string_view name, const std::vector<std::string>
         return fail(last_system_error_text());
     }
     CloseHandle(started.hThread);
-    return UniqueHandle(started.hProcess);
+    return UniqueKernelHandle(started.hProcess);
 }
 
-Result<ExitStatus> wait_for(const UniqueHandle& process) {
+Result<ExitStatus> wait_for(const UniqueKernelHandle& process) {
     if (WaitForSingleObject(process.get(), INFINITE) == WAIT_FAILED)
         return fail(last_system_error_text());
     DWORD code = 0;
@@ -106,7 +107,7 @@ Result<ExitStatus> wait_for(const UniqueHandle& process) {
 // One captured stream: our end of a pipe, read with overlapped reads.
 class PipeReader {
   public:
-    PipeReader(UniqueHandle pipe, UniqueHandle event, std::string& text)
+    PipeReader(UniqueKernelHandle pipe, UniqueKernelHandle event, std::string& text)
         : pipe_(std::move(pipe)), event_(std::move(event)), text_(text) {
         overlapped_.hEvent = event_.get();
     }
@@ -158,8 +159,8 @@ class PipeReader {
             failure_ = system_error_text(static_cast<int>(code));
     }
 
-    UniqueHandle pipe_;
-    UniqueHandle event_;
+    UniqueKernelHandle pipe_;
+    UniqueKernelHandle event_;
     std::string& text_;
     OVERLAPPED overlapped_{};
     std::array<char, 65536> buffer_{};
@@ -169,8 +170,8 @@ class PipeReader {
 };
 
 struct CapturePipe {
-    UniqueHandle ours;    // read end, overlapped, kept by this process
-    UniqueHandle theirs;  // write end, inheritable, handed to the tool
+    UniqueKernelHandle ours;    // read end, overlapped, kept by this process
+    UniqueKernelHandle theirs;  // write end, inheritable, handed to the tool
 };
 
 // Anonymous pipes cannot be read overlapped; a named pipe of a name nobody can guess, opened
@@ -187,7 +188,7 @@ Result<CapturePipe> make_capture_pipe() {
         name += "0123456789abcdef"[byte & 0xF];
     }
     const std::wstring wide_name = win32::to_wide(name);
-    UniqueHandle ours(CreateNamedPipeW(
+    UniqueKernelHandle ours(CreateNamedPipeW(
         wide_name.c_str(),
         PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 65536,
@@ -195,24 +196,25 @@ Result<CapturePipe> make_capture_pipe() {
     if (!ours)
         return fail(last_system_error_text());
     SECURITY_ATTRIBUTES attributes = inheritable();
-    UniqueHandle theirs(CreateFileW(wide_name.c_str(), GENERIC_WRITE, 0, &attributes, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueKernelHandle theirs(CreateFileW(wide_name.c_str(), GENERIC_WRITE, 0, &attributes,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!theirs)
         return fail(last_system_error_text());
     return CapturePipe{std::move(ours), std::move(theirs)};
 }
 
-Result<UniqueHandle> null_device_for_reading() {
+Result<UniqueKernelHandle> null_device_for_reading() {
     SECURITY_ATTRIBUTES attributes = inheritable();
-    UniqueHandle null(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  &attributes, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueKernelHandle null(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        &attributes, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr));
     if (!null)
         return fail(last_system_error_text());
     return null;
 }
 
-Result<UniqueHandle> new_event() {
-    UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+Result<UniqueKernelHandle> new_event() {
+    UniqueKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!event)
         return fail(last_system_error_text());
     return event;
@@ -290,12 +292,7 @@ Result<CapturedRun> run_program_captured(std::string_view name,
     }
     // Our read ends are closed: after a failed read the tool cannot block on a full pipe.
     auto status = wait_for(started.value());
-    if (read_failure)
-        return fail(*read_failure);
-    if (!status)
-        return fail(status.error());
-    run.status = status.value();
-    return run;
+    return captured_run_result(std::move(run), read_failure, status);
 }
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 
 #include "platform/environment.hpp"
 #include "platform/error_texts.hpp"
-#include "platform/files.hpp"
+#include "platform/program_search.hpp"
 #include "platform/windows_rules.hpp"
 #include "wide_text.hpp"
 
@@ -64,24 +64,6 @@ bool is_fully_qualified(std::string_view path) {
     return path.size() >= 3 && path[1] == ':' && separator(path[2]);
 }
 
-std::vector<std::string> path_entries() {
-    std::vector<std::string> entries;
-    auto path = get_env("PATH");
-    if (!path)
-        return entries;
-    std::size_t start = 0;
-    while (start <= path->size()) {
-        auto end = path->find(';', start);
-        if (end == std::string::npos)
-            end = path->size();
-        std::string entry = path->substr(start, end - start);
-        if (is_fully_qualified(entry))
-            entries.push_back(std::move(entry));
-        start = end + 1;
-    }
-    return entries;
-}
-
 bool is_existing_file(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(win32::to_wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -101,13 +83,9 @@ Result<std::string> find_program(std::string_view name) {
         if (folder)
             folders.push_back(std::move(*folder));
     }
-    for (auto& entry : path_entries()) folders.push_back(std::move(entry));
-    for (const auto& folder : folders) {
-        std::string candidate = join_path(folder, wanted);
-        if (is_existing_file(candidate))
-            return candidate;
-    }
-    return fail(std::string(error_texts::kProgramNotFound));
+    for (auto& entry : path_list_entries(get_env("PATH").value_or(""), ';', is_fully_qualified))
+        folders.push_back(std::move(entry));
+    return first_in_folders(folders, wanted, is_existing_file);
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/system_error.hpp"
 #include "thread_description.hpp"
-#include "unique_handle.hpp"
+#include "unique_kernel_handle.hpp"
 #include "wide_text.hpp"
 
 namespace platform {
@@ -31,8 +31,9 @@ Result<void> run_on_thread_and_join(const ThreadSettings& settings, std::functio
     auto start = std::make_unique<ThreadStart>(
         ThreadStart{win32::to_wide(settings.systemName), std::move(job)});
     // The size is what the stack may grow to, as on POSIX, not what is committed at once.
-    win32::UniqueHandle thread(CreateThread(nullptr, settings.stackSize, thread_main, start.get(),
-                                            STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    win32::UniqueKernelHandle thread(CreateThread(nullptr, settings.stackSize, thread_main,
+                                                  start.get(), STACK_SIZE_PARAM_IS_A_RESERVATION,
+                                                  nullptr));
     if (!thread)
         return fail(last_system_error_text());
     start.release();  // the thread owns it now

@@ -2,35 +2,22 @@
 
 #include <optional>
 
+#include "shell/hex_byte.hpp"
+
 namespace shell {
 namespace {
 
 constexpr std::string_view kPageFile = "index.html";
 constexpr std::string_view kNotFoundPrefix = "asset not found: ";
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // "%XX" becomes its byte; a "%" without two hex digits stays as it is.
 std::string percent_decode(std::string_view text) {
     std::string decoded;
     decoded.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = hex_value(text[i + 1]);
-            const int low = hex_value(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                decoded += static_cast<char>(high * 16 + low);
+        if (text[i] == '%') {
+            if (auto byte = hex_byte(text.substr(i + 1, 2))) {
+                decoded += static_cast<char>(*byte);
                 i += 2;
                 continue;
             }

@@ -4,6 +4,8 @@
 
 #include <gio/gio.h>
 
+#include "glib_handles.hpp"
+
 namespace embed {
 namespace {
 
@@ -23,17 +25,15 @@ std::optional<std::string> type_from_content(std::span<const std::uint8_t> bytes
         return std::nullopt;
     }
     gboolean uncertain = FALSE;
-    gchar* guessed = g_content_type_guess(nullptr, bytes.data(), bytes.size(), &uncertain);
-    std::optional<std::string> type;
-    if (!uncertain && !g_content_type_is_unknown(guessed) &&
-        !g_content_type_is_a(guessed, "text/plain")) {
-        if (gchar* mime = g_content_type_get_mime_type(guessed)) {
-            type = mime;
-            g_free(mime);
-        }
+    GTextPtr guessed(g_content_type_guess(nullptr, bytes.data(), bytes.size(), &uncertain));
+    if (uncertain || g_content_type_is_unknown(guessed.get()) ||
+        g_content_type_is_a(guessed.get(), "text/plain")) {
+        return std::nullopt;
     }
-    g_free(guessed);
-    return type;
+    GTextPtr mime(g_content_type_get_mime_type(guessed.get()));
+    if (!mime)
+        return std::nullopt;
+    return std::string(mime.get());
 }
 
 std::string type_from_extension(std::string_view path) {

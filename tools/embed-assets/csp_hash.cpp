@@ -1,16 +1,8 @@
 #include "csp_hash.hpp"
 
-#include <glib.h>
-
-#include "platform/unique_handle.hpp"
+#include "glib_handles.hpp"
 
 namespace embed {
-namespace {
-
-using ChecksumPtr = platform::UniqueHandle<GChecksum*, g_checksum_free>;
-using GTextPtr = platform::UniqueHandle<gchar*, g_free>;
-
-}  // namespace
 
 std::string csp_sha256_source(std::span<const std::uint8_t> bytes) {
     ChecksumPtr checksum(g_checksum_new(G_CHECKSUM_SHA256));

@@ -7,8 +7,8 @@
 #include "acceleration.hpp"
 #include "gobject_ptr.hpp"
 #include "posted_message.hpp"
-#include "shell/asset_protocol.hpp"
 #include "shell/page_scripts.hpp"
+#include "shell/window_address.hpp"
 #include "weak_object.hpp"
 
 namespace shell::gtk {
@@ -121,14 +121,6 @@ void apply_window_settings(GtkWindow* window, const WindowSettings& settings,
 }
 
 }  // namespace
-
-std::string window_address(const WindowUrl& url) {
-    if (url.kind == WindowUrl::Kind::External)
-        return url.value;
-    std::string path = url.value;
-    while (!path.empty() && path.front() == '/') path.erase(0, 1);
-    return asset_origin() + "/" + path;
-}
 
 GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& setup) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

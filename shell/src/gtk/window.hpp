@@ -22,7 +22,4 @@ struct WebviewSetup {
 // The window is shown when the record says `visible`.
 GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& setup);
 
-// The address a window's page has: a page path becomes an address under the asset origin.
-std::string window_address(const WindowUrl& url);
-
 }  // namespace shell::gtk

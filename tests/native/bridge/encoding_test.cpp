@@ -1,9 +1,10 @@
-// Base64 for byte payloads and the script literal that carries answers.
+// Base64 for byte payloads, the script literal that carries answers, and hex bytes.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "shell/base64.hpp"
+#include "shell/hex_byte.hpp"
 #include "shell/script_literal.hpp"
 
 namespace {
@@ -85,6 +86,18 @@ TEST(ScriptLiteral, ReadsBackAsTheSameText) {
     text += "\u00e9\u2028\u2029\U0001F600";
     std::string literal = shell::script_string_literal(text);
     EXPECT_EQ(nlohmann::json::parse(literal).get<std::string>(), text);
+}
+
+TEST(HexByte, TakesExactlyTwoHexDigitsOfEitherCase) {
+    const std::pair<std::string_view, std::uint8_t> bytes[] = {
+        {"00", 0x00}, {"09", 0x09}, {"2F", 0x2f}, {"a8", 0xa8}, {"fF", 0xff}};
+    for (const auto& [text, byte] : bytes) {
+        EXPECT_EQ(shell::hex_byte(text), byte) << text;
+    }
+    // No sign, blank or "0x" counts, as they would for a number.
+    for (std::string_view bad : {"", "f", "fff", "g0", "0g", "+f", "-1", " f", "0x"}) {
+        EXPECT_FALSE(shell::hex_byte(bad)) << bad;
+    }
 }
 
 }  // namespace

@@ -73,6 +73,66 @@ TEST_F(UniqueHandle, AReleasedHandleIsTheCallersAndAResetOneGoesAtOnce) {
     EXPECT_FALSE(owner);
 }
 
+// Windows answers "no handle" with null from some calls and with INVALID_HANDLE_VALUE from
+// others; here -2 stands for the second value.
+bool is_minus_two(int handle) {
+    return handle == -2;
+}
+
+using TwoEmptiesOwner = platform::UniqueHandle<int, release_handle, -1, is_minus_two>;
+
+TEST_F(UniqueHandle, ASecondEmptyValueIsTakenAsTheEmptyOne) {
+    {
+        TwoEmptiesOwner adopted_none(-2);
+        EXPECT_FALSE(adopted_none);
+        EXPECT_EQ(adopted_none.get(), -1);
+
+        TwoEmptiesOwner owner(9);
+        owner.reset(-2);
+        EXPECT_FALSE(owner);
+        EXPECT_EQ(owner.get(), -1);
+    }
+    EXPECT_EQ(released, (std::vector<int>{9}));
+}
+
+// A release that answers whether the system did it; `closable_fails` makes it fail.
+bool closable_fails = false;
+
+bool close_handle(int handle) {
+    released.push_back(handle);
+    return !closable_fails;
+}
+
+using ClosableOwner = platform::UniqueHandle<int, close_handle, -1>;
+
+// A failed close is reported, and the handle is gone either way: the system does not take a
+// second close of it.
+TEST_F(UniqueHandle, ACheckedCloseSaysWhetherTheSystemClosedAndReleasesOnce) {
+    struct Case {
+        const char* name;
+        int held;
+        bool fails;
+        bool closed;
+        std::vector<int> releases;
+    };
+    const Case cases[] = {
+        {"closes", 3, false, true, {3}},
+        {"fails to close", 3, true, false, {3}},
+        {"holds none", -1, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        released.clear();
+        closable_fails = c.fails;
+        {
+            ClosableOwner owner(c.held);
+            EXPECT_EQ(owner.close(), c.closed) << c.name;
+            EXPECT_FALSE(owner) << c.name;
+        }
+        EXPECT_EQ(released, c.releases) << c.name;
+    }
+    closable_fails = false;
+}
+
 int deleted = 0;
 
 void delete_number(int* number) {
