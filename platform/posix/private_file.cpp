@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -92,24 +90,14 @@ class NewFile {
     bool kept_ = false;
 };
 
-std::string hex(std::span<const std::uint8_t> bytes) {
-    constexpr char kHexDigits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t byte : bytes) {
-        text += kHexDigits[byte >> 4];
-        text += kHexDigits[byte & 15];
-    }
-    return text;
-}
-
 Result<NewFile> create_new_file(int folder, const std::string& name) {
     // A few tries, in case a name is taken; each is new to the folder.
     int code = EEXIST;
     for (int attempt = 0; attempt < 8 && code == EEXIST; ++attempt) {
-        std::uint8_t suffix[8];
-        if (auto drawn = fill_random(suffix); !drawn)
-            return fail(drawn.error());
-        std::string temp = "." + name.substr(0, 32) + ".new-" + hex(suffix);
+        auto suffix = random_hex(8);
+        if (!suffix)
+            return fail(suffix.error());
+        std::string temp = "." + name.substr(0, 32) + ".new-" + suffix.value();
         UniqueFd file(openat(folder, temp.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file)

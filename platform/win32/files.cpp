@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <array>
-#include <cstdint>
 #include <optional>
 
 #include "platform/error_texts.hpp"
@@ -97,15 +95,10 @@ Result<void> create_folder_chain(const std::wstring& path, bool own) {
 
 // A name for the new content beside the file, so that renaming it over the file is one step.
 Result<std::wstring> sibling_temp_path(const std::wstring& path) {
-    std::array<std::uint8_t, 8> bytes{};
-    if (auto drawn = fill_random(bytes); !drawn)
-        return fail(drawn.error());
-    std::wstring suffix = L".";
-    for (std::uint8_t byte : bytes) {
-        suffix += L"0123456789abcdef"[byte >> 4];
-        suffix += L"0123456789abcdef"[byte & 0xF];
-    }
-    return path + suffix + L".tmp";
+    auto suffix = random_hex(8);
+    if (!suffix)
+        return fail(suffix.error());
+    return path + L"." + win32::to_wide(suffix.value()) + L".tmp";
 }
 
 Result<void> write_content(UniqueKernelHandle& file, std::string_view bytes) {

@@ -178,15 +178,12 @@ struct CapturePipe {
 // once from each end, serves instead.
 Result<CapturePipe> make_capture_pipe() {
     static std::atomic<unsigned> serial{0};
-    std::array<std::uint8_t, 8> salt{};
-    if (auto drawn = fill_random(salt); !drawn)
-        return fail(drawn.error());
-    std::string name = "\\\\.\\pipe\\veltaro-capture-" + std::to_string(GetCurrentProcessId()) +
-                       "-" + std::to_string(serial++) + "-";
-    for (std::uint8_t byte : salt) {
-        name += "0123456789abcdef"[byte >> 4];
-        name += "0123456789abcdef"[byte & 0xF];
-    }
+    auto salt = random_hex(8);
+    if (!salt)
+        return fail(salt.error());
+    const std::string name = "\\\\.\\pipe\\veltaro-capture-" +
+                             std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(serial++) + "-" + salt.value();
     const std::wstring wide_name = win32::to_wide(name);
     UniqueKernelHandle ours(CreateNamedPipeW(
         wide_name.c_str(),

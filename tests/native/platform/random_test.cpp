@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/random.hpp"
@@ -21,6 +22,17 @@ TEST(Random, TwoDrawsDiffer) {
     ASSERT_TRUE(platform::fill_random(first).ok());
     ASSERT_TRUE(platform::fill_random(second).ok());
     EXPECT_NE(first, second);
+}
+
+TEST(RandomHex, IsTwoLowerCaseHexDigitsPerByteAndNewEachTime) {
+    auto first = platform::random_hex(8);
+    auto second = platform::random_hex(8);
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_EQ(first.value().size(), 16u);
+    EXPECT_EQ(first.value().find_first_not_of("0123456789abcdef"), std::string::npos)
+        << first.value();
+    EXPECT_NE(first.value(), second.value());
+    EXPECT_EQ(platform::random_hex(0).value(), "");
 }
 
 TEST(Random, AnEmptyBufferIsFilledAtOnce) {
