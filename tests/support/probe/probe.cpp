@@ -25,25 +25,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tool_text.hpp"
+
 namespace {
 
-std::string utf8(const std::wstring& wide) {
-    if (wide.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                        nullptr, nullptr);
-    return text;
-}
-
-std::optional<std::wstring> environment(const wchar_t* name) {
-    const wchar_t* value = _wgetenv(name);
-    if (value == nullptr)
-        return std::nullopt;
-    return std::wstring(value);
-}
+using tool_text::environment;
+using tool_text::utf8;
 
 std::string read_all(std::FILE* stream) {
     std::string bytes;
