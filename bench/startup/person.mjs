@@ -1,7 +1,8 @@
 // A person at the window, through xdotool: clicks where the screen shows the page's fields and
 // buttons, types, and waits for what the page draws next.
+import { sleep } from "../../dev/processes/processes.js";
 import { colours, dashboardButton, signInButton } from "./probe.mjs";
-import { run, sleep } from "./processes.mjs";
+import { run } from "./processes.mjs";
 
 const centre = (box) => ({
   x: Math.round(box.left + box.width / 2),

@@ -1,6 +1,7 @@
 // The screen probe (built by CMake): the benchmark's eyes. It starts a program and tells when
 // its page's button is on screen, and finds the page's buttons and fields by their colours.
-import { run, startProcess } from "./processes.mjs";
+import { startProcess } from "../../dev/processes/processes.js";
+import { run } from "./processes.mjs";
 
 // The page's colours and the widths of its buttons in a 480-pixel-wide window.
 export const colours = { primary: "00a86b", danger: "e5484d", field: "0b0f0d", border: "243029" };

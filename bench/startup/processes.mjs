@@ -1,86 +1,16 @@
-// The processes the benchmark starts, and the memory of a measured program's whole tree.
-import { execFile, spawn } from "node:child_process";
-import { readdirSync, readFileSync, readlinkSync } from "node:fs";
-import { promisify } from "node:util";
+// The memory of a measured program's whole tree, and the benchmark's way to run short tools.
+import { readlinkSync, readFileSync } from "node:fs";
+import {
+  environmentHolds,
+  liveProcesses,
+  run as runTool,
+  sleep,
+} from "../../dev/processes/processes.js";
 
-const execFileAsync = promisify(execFile);
-const started = new Set();
-
-export const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
-
-// Whatever is still running when the benchmark ends, however it ends, is told to stop by its
-// id: each clears up after itself (the probe stops its program, a server its port).
-process.on("exit", () => {
-  for (const child of started) {
-    try {
-      process.kill(child.pid, "SIGTERM");
-    } catch {
-      // Gone already.
-    }
-  }
-});
-for (const signal of ["SIGINT", "SIGTERM"]) {
-  process.on(signal, () => process.exit(130));
-}
-
-export function startProcess(command, args, { env = process.env, stdio = "ignore" } = {}) {
-  const child = spawn(command, args, { env, stdio });
-  started.add(child);
-  child.ended = new Promise((resolve) => {
-    child.once("exit", (code, signal) => {
-      started.delete(child);
-      resolve({ code, signal });
-    });
-    child.once("error", (error) => {
-      started.delete(child);
-      resolve({ code: null, signal: null, error });
-    });
-  });
-  return child;
-}
-
-export async function stopProcess(child, graceMs = 3000) {
-  if (!started.has(child)) return;
-  child.kill("SIGTERM");
-  const timer = setTimeout(() => child.kill("SIGKILL"), graceMs);
-  await child.ended;
-  clearTimeout(timer);
-}
-
-export async function run(command, args, { env = process.env, timeoutMs = 30_000 } = {}) {
-  const { stdout } = await execFileAsync(command, args, { env, timeout: timeoutMs });
-  return stdout;
-}
-
-function readStat(pid) {
-  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-  // The command name in parentheses may hold spaces; the fields after it are fixed.
-  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-  return { state: fields[0], parent: Number(fields[1]), group: Number(fields[2]) };
-}
-
-function liveProcesses() {
-  const found = [];
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    const pid = Number(name);
-    if (pid === process.pid) continue;
-    try {
-      const { state, parent, group } = readStat(pid);
-      if (state !== "Z") found.push({ pid, parent, group });
-    } catch {
-      // Ended while we looked.
-    }
-  }
-  return found;
-}
-
-function environmentHolds(pid, entry) {
-  try {
-    return readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(entry);
-  } catch {
-    return false;
-  }
+// Its short tools (the probe's questions, xdotool) get 30 s: the benchmark runs ahead of other
+// work, but on a loaded machine.
+export function run(command, args, { env = process.env, timeoutMs = 30_000 } = {}) {
+  return runTool(command, args, { env, timeoutMs });
 }
 
 // The processes of one run: those under `root` or in its process group, and those whose

@@ -1,7 +1,7 @@
 // The two servers the page talks to: the stand-in service and, for Chromium, the preview server
 // of build/web.
 import { join } from "node:path";
-import { sleep, startProcess, stopProcess } from "./processes.mjs";
+import { sleep, startProcess, stopProcess } from "../../dev/processes/processes.js";
 
 // A server is up once it says that it listens; one that ends first could not have the port.
 async function startServer(repository, script, port, extraArgs = []) {

@@ -1,58 +1,17 @@
 // A virtual X display of its own with a window manager on it, as a desktop would have: the
 // end-to-end tests and the start-up benchmark run the program there.
-import { execFile, spawn } from "node:child_process";
-import { closeSync, mkdtempSync, openSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { promisify } from "node:util";
-
-const execFileAsync = promisify(execFile);
-const running = new Set();
-
-// Whatever is still running when the process ends, however it ends, is told to stop by its id:
-// Xvfb then removes its lock. The callers turn SIGINT and SIGTERM into an exit.
-process.on("exit", () => {
-  for (const child of running) {
-    try {
-      child.kill("SIGTERM");
-    } catch {
-      // Gone already.
-    }
-  }
-});
-
-const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
-
-function start(command, args, options) {
-  const child = spawn(command, args, options);
-  running.add(child);
-  child.endedWith = null;
-  child.ended = new Promise((resolve) => {
-    const end = (how) => {
-      running.delete(child);
-      child.endedWith = how;
-      resolve(how);
-    };
-    child.once("exit", (code, signal) => end({ code, signal }));
-    child.once("error", (error) => end({ code: null, signal: null, error }));
-  });
-  return child;
-}
-
-// Asks the process to end, then insists.
-async function stop(child, graceMs = 3000) {
-  if (!running.has(child)) return;
-  child.kill("SIGTERM");
-  const timer = setTimeout(() => child.kill("SIGKILL"), graceMs);
-  await child.ended;
-  clearTimeout(timer);
-}
+import { hasEnded, run, sleep, startProcess, stopProcess } from "../processes/processes.js";
 
 // Xvfb picks a free display number itself and writes it to the descriptor named by -displayfd.
 async function startXvfb(screen) {
-  const xvfb = start("Xvfb", ["-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "ignore", "pipe"],
-  });
+  const xvfb = startProcess(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"],
+    { stdio: ["ignore", "ignore", "ignore", "pipe"] },
+  );
   try {
     const number = await new Promise((resolve, reject) => {
       let text = "";
@@ -76,7 +35,7 @@ async function startXvfb(screen) {
     xvfb.stdio[3].destroy();
     return { xvfb, display: `:${number}` };
   } catch (failure) {
-    await stop(xvfb);
+    await stopProcess(xvfb);
     throw failure;
   }
 }
@@ -85,10 +44,9 @@ async function startXvfb(screen) {
 async function windowManagerReady(windowManager, env, timeoutMs = 20_000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
-    if (windowManager.endedWith !== null) return "openbox ended";
+    if (hasEnded(windowManager)) return "openbox ended";
     try {
-      const { stdout } = await execFileAsync("wmctrl", ["-m"], { env, timeout: 2000 });
-      if (stdout.includes("Openbox")) return true;
+      if ((await run("wmctrl", ["-m"], { env, timeoutMs: 2000 })).includes("Openbox")) return true;
     } catch {
       // Not yet.
     }
@@ -100,15 +58,10 @@ async function windowManagerReady(windowManager, env, timeoutMs = 20_000) {
 // Openbox now and then ends at start on a loaded machine; a desktop would start it again.
 async function startWindowManager(env, log) {
   for (let attempt = 1; ; attempt += 1) {
-    const output = openSync(log, "a");
-    const windowManager = start("openbox", ["--sm-disable"], {
-      env,
-      stdio: ["ignore", output, output],
-    });
-    closeSync(output);
+    const windowManager = startProcess("openbox", ["--sm-disable"], { env, outputFile: log });
     const ready = await windowManagerReady(windowManager, env);
     if (ready === true) return windowManager;
-    await stop(windowManager);
+    await stopProcess(windowManager);
     if (attempt === 3) throw new Error(`${ready}; openbox said: ${readFileSync(log, "utf8")}`);
   }
 }
@@ -123,7 +76,7 @@ export async function startDisplay({ screen = "1280x1024x24" } = {}) {
   try {
     windowManager = await startWindowManager(env, join(logFolder, "openbox.log"));
   } catch (failure) {
-    await stop(xvfb);
+    await stopProcess(xvfb);
     rmSync(logFolder, { recursive: true, force: true });
     throw failure;
   }
@@ -131,8 +84,8 @@ export async function startDisplay({ screen = "1280x1024x24" } = {}) {
     display,
     env,
     async stop() {
-      await stop(windowManager);
-      await stop(xvfb);
+      await stopProcess(windowManager);
+      await stopProcess(xvfb);
       rmSync(logFolder, { recursive: true, force: true });
     },
   };

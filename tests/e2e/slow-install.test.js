@@ -3,7 +3,7 @@
 // answer meant for a document that has gone is not given to the next one.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { hasEnded, run } from "./support/processes.js";
+import { hasEnded, run } from "../../dev/processes/processes.js";
 import { windowTitle } from "./support/program.js";
 import { screenshotPath, openSession } from "./support/session.js";
 import { installedTunnels, setToolControl, toolCalls } from "./support/stand-ins.js";

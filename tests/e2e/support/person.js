@@ -2,7 +2,7 @@
 // screenshots. Where to point comes from the page's own layout, read through the inspector.
 import { mkdirSync } from "node:fs";
 import { dirname } from "node:path";
-import { run } from "./processes.js";
+import { run } from "../../../dev/processes/processes.js";
 import { waitFor } from "./wait.js";
 
 export class Person {

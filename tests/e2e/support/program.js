@@ -5,7 +5,8 @@ import { join } from "node:path";
 import { freeLoopbackPort, Inspector } from "./inspector.js";
 import { PageReader } from "./page.js";
 import { Person } from "./person.js";
-import { hasEnded, processesMarkedBy, run, startProcess, stopProcess } from "./processes.js";
+import { hasEnded, run, startProcess, stopProcess } from "../../../dev/processes/processes.js";
+import { processesMarkedBy } from "./processes.js";
 import { pageFiles } from "../../support/page-files.js";
 import { standInToolsFolder } from "./stand-ins.js";
 import { finalFailure, waitFor, within } from "./wait.js";
@@ -108,7 +109,13 @@ export async function launchProgram({ program, displayEnv, folders, outputFile }
     XDG_CACHE_HOME: folders.cache,
     WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${inspectorPort}`,
   };
-  const child = startProcess(program, [], { env, outputFile, ownGroup: true });
+  // Killed outright if the test process ends first: nothing of it may outlive the test.
+  const child = startProcess(program, [], {
+    env,
+    outputFile,
+    ownGroup: true,
+    exitSignal: "SIGKILL",
+  });
   const programRun = new ProgramRun({ child, env, outputFile });
   try {
     await programRun.waitForWindow(inspectorPort);
