@@ -1,0 +1,27 @@
+#include "browser_arguments.hpp"
+
+#include <string_view>
+
+namespace shell::win32 {
+namespace {
+
+constexpr std::string_view kDefaultArguments =
+    "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection";
+constexpr std::string_view kAutoplay = "--autoplay-policy=no-user-gesture-required";
+constexpr std::string_view kProxy = "--proxy-server=";
+
+}  // namespace
+
+std::string browser_arguments(const WindowSettings& settings) {
+    std::string arguments = settings.additionalBrowserArgs.value_or(std::string(kDefaultArguments));
+    arguments += " ";
+    arguments += kAutoplay;
+    if (settings.proxyUrl) {
+        arguments += " ";
+        arguments += kProxy;
+        arguments += *settings.proxyUrl;
+    }
+    return arguments;
+}
+
+}  // namespace shell::win32
