@@ -10,17 +10,19 @@ constexpr std::string_view kDefaultArguments =
 constexpr std::string_view kAutoplay = "--autoplay-policy=no-user-gesture-required";
 constexpr std::string_view kProxy = "--proxy-server=";
 
+void append(std::string& arguments, std::string_view argument) {
+    if (!arguments.empty())
+        arguments += ' ';
+    arguments += argument;
+}
+
 }  // namespace
 
 std::string browser_arguments(const WindowSettings& settings) {
     std::string arguments = settings.additionalBrowserArgs.value_or(std::string(kDefaultArguments));
-    arguments += " ";
-    arguments += kAutoplay;
-    if (settings.proxyUrl) {
-        arguments += " ";
-        arguments += kProxy;
-        arguments += *settings.proxyUrl;
-    }
+    append(arguments, kAutoplay);
+    if (settings.proxyUrl)
+        append(arguments, std::string(kProxy) + *settings.proxyUrl);
     return arguments;
 }
 

@@ -25,10 +25,13 @@ struct EngineEnvironment {
 struct WebViewEvents {
     // A request for an address under the asset origin; the answer is sent as it is.
     std::function<AssetAnswer(const std::string& uri)> resourceRequested;
-    // A text the page posted, with the address of the document that posted it.
-    std::function<void(const std::string& message, const std::string& source)> messageReceived;
-    // The webview starts on a new document; what was meant for the old one is void.
-    std::function<void()> documentStarting;
+    // A text the page posted on the shell's channel.
+    std::function<void(const std::string& message)> messageReceived;
+    // Whether the webview may go to the address as its top-level document, asked before any
+    // request is sent; a refused navigation does not start.
+    std::function<bool(const std::string& uri)> navigationStarting;
+    // The webview shows a new top-level document; what was meant for the old one is void.
+    std::function<void()> documentCommitted;
 };
 
 class WebView {
@@ -39,6 +42,8 @@ class WebView {
     virtual void navigate(const std::string& uri) = 0;
     // Runs the script in the current document.
     virtual void execute_script(const std::string& script) = 0;
+    // The address of the document shown now; empty before the first.
+    virtual std::string source() const = 0;
     // The webview fills this part of its window's client area, in physical pixels.
     virtual void set_bounds(const RECT& bounds) = 0;
 };
