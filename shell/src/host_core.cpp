@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "shell/url_pattern.hpp"
 #include "shell/window_address.hpp"
 
 namespace shell {
@@ -47,6 +48,10 @@ void WebviewCore::on_message(std::string_view text) {
         webview->engine_->evaluate_script(script);
     };
     core_.bridge_.on_message(text, caller, answer);
+}
+
+bool WebviewCore::allows_navigation(std::string_view url) const {
+    return is_local_page(url, asset_origin());
 }
 
 void WebviewCore::on_document_committed() {

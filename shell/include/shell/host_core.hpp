@@ -31,6 +31,10 @@ class WebviewCore : public std::enable_shared_from_this<WebviewCore> {
     // A text message that the page posted on the shell's channel: a command call, answered
     // through the engine on the window thread, in the document that made it if it still shows.
     void on_message(std::string_view text);
+    // Whether the webview may go to the address as its top-level document, asked before any
+    // request is sent: only pages of the asset origin may be shown, so that no other page gets
+    // the invoke key.
+    [[nodiscard]] bool allows_navigation(std::string_view url) const;
     // The webview has committed a new top-level document; answers to the one before it are
     // dropped.
     void on_document_committed();

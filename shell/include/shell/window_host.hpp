@@ -4,9 +4,13 @@
 // asset requests and command calls, and ends the run. Nothing here names a toolkit or an engine.
 //
 // A host implements, per webview, a `WebviewEngine`, and once a `WindowHost`. Its engine binding
-// calls the webview's `WebviewCore` for every event that the core handles (asset requests, channel
-// messages, new documents, top-level navigations, the window's close). Everything runs on the
-// window thread, except `WindowHost::post_to_window_thread`, which any thread may call.
+// calls the webview's `WebviewCore` for every event that the core handles: each request of the
+// asset scheme, each text message on the shell's channel, each top-level navigation before it
+// starts (refused unless the core allows it), each new top-level document, the window's close.
+// Answers reach only the document that made the call, counted by those commits, so an engine
+// must not bring a document back from a back/forward cache: the host turns such a cache off.
+// Everything runs on the window thread, except `WindowHost::post_to_window_thread`, which any
+// thread may call.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -196,6 +196,29 @@ TEST_F(HostCoreTest, AnAnswerReachesOnlyTheDocumentThatMadeTheCallWhileItsWebvie
     });
 }
 
+TEST_F(HostCoreTest, AWebviewMayGoOnlyToPagesOfTheAssetOrigin) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"app://localhost/index.html", true},
+        {"app://localhost/elsewhere?x#y", true},
+        {"APP://LOCALHOST/", true},
+        {"http://127.0.0.1:4000/", false},
+        {"http://localhost/", false},
+        {"https://app.localhost/", false},
+        {"app://localhost.example.com/", false},
+        {"app://localhost:8080/", false},
+        {"about:blank", false},
+        {"data:text/html,<p>x</p>", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"", false},
+    };
+    run({window("main")}, [&](FakeHost& host) {
+        for (const auto& [url, allowed] : cases) {
+            EXPECT_EQ(host.windows[0].webview->allows_navigation(url), allowed) << url;
+        }
+    });
+}
+
 TEST_F(HostCoreTest, AnAssetRequestIsAnsweredFromThePageFilesByItsPath) {
     struct Case {
         std::string url;
