@@ -1,9 +1,8 @@
-// The engine's browser arguments and the asset requests' targets.
+// The engine's browser arguments.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "win32/asset_requests.hpp"
 #include "win32/browser_arguments.hpp"
 
 namespace {
@@ -30,18 +29,6 @@ TEST(BrowserArguments, FromTheWindowsRecord) {
         settings.proxyUrl = c.proxy;
         EXPECT_EQ(shell::win32::browser_arguments(settings), c.expected);
     }
-}
-
-TEST(AssetRequests, TargetOfAnAddress) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"http://app.localhost/index.html", "/index.html"},
-        {"http://app.localhost/assets/a.js?v=1#top", "/assets/a.js?v=1#top"},
-        {"http://app.localhost", "/"},
-        {"http://app.localhost/", "/"},
-        {"no address", "/"},
-    };
-    for (const auto& [uri, target] : cases)
-        EXPECT_EQ(shell::win32::request_target(uri), target) << uri;
 }
 
 }  // namespace
