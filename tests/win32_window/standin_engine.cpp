@@ -188,7 +188,7 @@ class StandinPage final : public WebView {
 
     void load_page_files() {
         std::stringstream files(STANDIN_PAGE_FILES);
-        for (std::string path; std::getline(files, path, ';');) {
+        for (std::string path; std::getline(files, path, ',');) {
             const AssetAnswer answer = events_.resourceRequested(origin_ + path);
             report_.check(answer.status == 200, path + ": status 200",
                           std::to_string(answer.status));
