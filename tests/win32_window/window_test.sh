@@ -128,14 +128,14 @@ main_window)
     grep -qx "windows 1" <<<"$report" || fail "not one window titled Veltaro: $report"
     grep -qx "client $(scale 480) $(scale 780)" <<<"$report" || fail "client area: $report"
     grep -qx "shrunk $(scale 400) $(scale 640)" <<<"$report" || fail "made smaller: $report"
-    expect_dialog_text "this build holds no binding for the WebView2 runtime"
+    expect_dialog_text "This build holds no binding for the WebView2 runtime"
     screenshot window
     data_folder="$WINE_PREFIX_DIR/drive_c/users/$(id -un)/AppData/Local/sundra.veltaro.app"
     [ -d "$data_folder" ] || fail "no webview data folder $data_folder"
     close_dialog
     wait_exit
     [ "$status" = 101 ] || fail "exit code $status, expected 101"
-    grep -qF "Failed to setup app: this build holds no binding for the WebView2 runtime" \
+    grep -qF "Failed to setup app: This build holds no binding for the WebView2 runtime" \
         "$work/err" || fail "no fatal line on standard error"
     ;;
 standin_engine)

@@ -5,7 +5,7 @@
 namespace shell::win32 {
 namespace {
 
-constexpr char kNoBinding[] = "this build holds no binding for the WebView2 runtime";
+constexpr char kNoBinding[] = "This build holds no binding for the WebView2 runtime";
 
 class UnboundEngine final : public WebEngine {
   public:
