@@ -48,7 +48,7 @@ wait_for() {
     fail "no $what"
 }
 
-x_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+x_window() { { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; } | head -1; }
 has_x_window() { [ -n "$(x_window "$1")" ]; }
 probe() { "$WINE_RUN" "$PROBE" "$@" 2>/dev/null | tr -d '\r'; }
 screenshot() {
@@ -56,12 +56,19 @@ screenshot() {
     import -window root "$SCREENSHOTS/$case-$1.png"
 }
 
-# Presses Return in the dialog, as a person closes it.
+# Presses Return in the dialog, as a person closes it; again while it stays, since on a loaded
+# machine the key may reach the display before the dialog has the focus.
 close_dialog() {
     local dialog
-    dialog=$(x_window Error)
-    xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-    xdotool key Return
+    for _ in $(seq 1 30); do
+        dialog=$(x_window Error)
+        [ -z "$dialog" ] && return 0
+        kill -0 "$app_pid" 2>/dev/null || return 0
+        xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+        xdotool key Return
+        sleep 1
+    done
+    fail "the dialog stayed after 30 presses of Return"
 }
 
 # Sets `status` to the program's exit code once it has ended.
