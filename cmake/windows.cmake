@@ -47,3 +47,5 @@ if(VELTARO_BUILD_TESTS)
   add_subdirectory(${VELTARO_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
                    SYSTEM)
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/brotli-decoder.cmake)

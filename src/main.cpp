@@ -2,6 +2,7 @@
 #include "assets/asset_store.hpp"
 #include "context/build_app_context.hpp"
 #include "platform/fatal.hpp"
+#include "platform/thread.hpp"
 #include "shell/builder.hpp"
 #include "startup/context_thread.hpp"
 #include "tunnel/handle_invoke.hpp"
@@ -21,6 +22,7 @@ namespace {
 
 // Command-line arguments are not read.
 int main() {
+    platform::name_main_thread();
     try {
         run();
     } catch (const platform::FatalError& error) {

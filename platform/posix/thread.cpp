@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 struct ThreadStart {
-    std::string systemName;
+    std::string name;
     std::function<void()> job;
 };
 
@@ -37,7 +37,7 @@ class ThreadAttributes {
 void* thread_main(void* argument) {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(argument));
     // Linux keeps at most 15 bytes of a thread's name.
-    pthread_setname_np(pthread_self(), start->systemName.substr(0, 15).c_str());
+    pthread_setname_np(pthread_self(), start->name.substr(0, 15).c_str());
     start->job();
     return nullptr;
 }
@@ -50,7 +50,8 @@ Result<void> run_on_thread_and_join(const ThreadSettings& settings, std::functio
         return fail(system_error_text(code));
     int code = pthread_attr_setstacksize(attributes.get(), settings.stackSize);
     pthread_t thread;
-    auto start = std::make_unique<ThreadStart>(ThreadStart{settings.systemName, std::move(job)});
+    auto start = std::make_unique<ThreadStart>(ThreadStart{
+        settings.shortName.empty() ? settings.name : settings.shortName, std::move(job)});
     if (code == 0)
         code = pthread_create(&thread, attributes.get(), thread_main, start.get());
     if (code != 0)
@@ -60,5 +61,7 @@ Result<void> run_on_thread_and_join(const ThreadSettings& settings, std::functio
         return fail(system_error_text(join));
     return {};
 }
+
+void name_main_thread() {}
 
 }  // namespace platform

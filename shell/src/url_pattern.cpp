@@ -1,14 +1,12 @@
 #include "shell/url_pattern.hpp"
 
-#include <glib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
 #include "default_port.hpp"
-#include "glib_handles.hpp"
 #include "lower_ascii.hpp"
+#include "shell/uri.hpp"
 #include "shell/wildcard.hpp"
 
 namespace shell {
@@ -46,8 +44,8 @@ std::optional<int> parse_port(std::string_view text) {
     return port;
 }
 
-// The parts of an address as GLib parses it, percent-encoding kept, so that an encoded
-// character can never pass for a dot or a slash.
+// The parts of a page's address that the gate compares; escapes of reserved characters stay
+// escaped, so that an encoded slash never passes for one.
 struct AddressParts {
     std::string scheme;
     std::string host;
@@ -56,25 +54,21 @@ struct AddressParts {
     std::string path;
 };
 
+// Nothing for an address without a host, or with port 0, which names no page; nor for one
+// that does not parse.
 std::optional<AddressParts> parse_address(std::string_view url) {
-    std::string text(url);
-    GUriPtr owned(g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr));
-    GUri* uri = owned.get();
-    if (uri == nullptr)
+    auto parsed = parse_uri(url);
+    if (!parsed || !parsed.value().host || parsed.value().host->empty() ||
+        parsed.value().port == 0) {
         return std::nullopt;
-    std::optional<AddressParts> parts;
-    const char* host = g_uri_get_host(uri);
-    if (host != nullptr && *host != '\0') {
-        parts.emplace();
-        parts->scheme = lower_ascii(g_uri_get_scheme(uri));
-        parts->host = lower_ascii(host);
-        int port = g_uri_get_port(uri);
-        parts->port = port > 0 ? std::optional<int>(port) : default_port(parts->scheme);
-        parts->hasUserInfo = g_uri_get_userinfo(uri) != nullptr;
-        parts->path = g_uri_get_path(uri);
-        if (parts->path.empty())
-            parts->path = "/";
     }
+    UriParts& uri = parsed.value();
+    AddressParts parts;
+    parts.scheme = std::move(uri.scheme);
+    parts.host = std::move(*uri.host);
+    parts.port = uri.port ? uri.port : default_port(parts.scheme);
+    parts.hasUserInfo = uri.userinfo.has_value();
+    parts.path = uri.path.empty() ? "/" : std::move(uri.path);
     return parts;
 }
 
@@ -141,7 +135,8 @@ bool url_pattern_matches(const UrlPattern& pattern, std::string_view url) {
 
 std::optional<std::string> url_origin(std::string_view url) {
     std::optional<AddressParts> parts = parse_address(url);
-    if (!parts)
+    // An IPv6 host would need its brackets back, and no pattern names one.
+    if (!parts || parts->host.find(':') != std::string::npos)
         return std::nullopt;
     std::string origin = parts->scheme + "://" + parts->host;
     if (parts->port && parts->port != default_port(parts->scheme)) {

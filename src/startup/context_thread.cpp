@@ -1,8 +1,7 @@
 #include "startup/context_thread.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <source_location>
@@ -31,15 +30,17 @@ shell::AppContext create_app_context(const ContextBuilder& build, AssetStore sto
                                          std::source_location::current());
         }
     };
-    auto started = platform::run_on_thread_and_join(
-        {std::string(kContextThreadSystemName), kContextThreadStackSize}, job);
+    auto started =
+        platform::run_on_thread_and_join({std::string(kContextThreadName), kContextThreadStackSize,
+                                          std::string(kContextThreadShortName)},
+                                         job);
     if (!started)
         platform::fatal("unable to create thread with 8MiB stack: " + started.error());
 
     if (!result_slot) {
         std::fwrite(kContextFailedLine.data(), 1, kContextFailedLine.size(), stderr);
         std::fflush(stderr);
-        _exit(platform::kFatalExitCode);  // at once: nothing is released
+        std::_Exit(platform::kFatalExitCode);  // at once: nothing is released
     }
     return std::move(*result_slot);
 }

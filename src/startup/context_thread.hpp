@@ -9,9 +9,9 @@
 
 namespace veltaro {
 
-// Says what the thread does; the system keeps the short form.
+// Says what the thread does; Linux, which keeps 15 bytes of a name, keeps the short form.
 inline constexpr std::string_view kContextThreadName = "generated-context-creator-thread";
-inline constexpr std::string_view kContextThreadSystemName = "context-create";
+inline constexpr std::string_view kContextThreadShortName = "context-create";
 inline constexpr std::size_t kContextThreadStackSize = 8 * 1024 * 1024;
 
 inline constexpr std::string_view kContextFailedLine =

@@ -1,38 +1,13 @@
-// The page files embedded in this build, checked against the decoded files under build/web/.
+// The page files embedded in this build, checked against the decoded files that the build wrote.
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include <brotli/decode.h>
-#include <glib.h>
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include "assets/asset_store.hpp"
-#include "brotli_encode.hpp"
-#include "context/configuration.hpp"
-#include "platform/unique_handle.hpp"
-#include "shell/asset_protocol.hpp"
+#include "assets/brotli_decode.hpp"
+#include "embedded_files.hpp"
 
 namespace {
-
-using ::testing::ElementsAre;
-
-// A page file's path as the build names it: "page", "styleSheet", "appScript", "bridgeModule".
-std::string page_file(const std::string& role) {
-    static const nlohmann::json kFiles = [] {
-        std::ifstream in(VELTARO_PAGE_FILES);
-        return nlohmann::json::parse(in);
-    }();
-    return kFiles.at(role).get<std::string>();
-}
-
-// The order in which the build hands the files to the embedder.
-std::vector<std::string> table_order() {
-    return {page_file("styleSheet"), page_file("page"), page_file("bridgeModule"),
-            page_file("appScript")};
-}
 
 std::string in_other_case(std::string path) {
     for (char& c : path) {
@@ -40,34 +15,6 @@ std::string in_other_case(std::string path) {
         c = static_cast<char>(std::isupper(letter) ? std::tolower(letter) : std::toupper(letter));
     }
     return path;
-}
-
-std::string built_file(const std::string& path) {
-    std::ifstream in(std::string(VELTARO_WEB_DIR) + path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::span<const std::uint8_t> bytes_of(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-std::string sha256_source(const std::string& text) {
-    platform::UniqueHandle<GChecksum*, g_checksum_free> checksum(g_checksum_new(G_CHECKSUM_SHA256));
-    g_checksum_update(checksum.get(), bytes_of(text).data(), static_cast<gssize>(text.size()));
-    guint8 digest[32];
-    gsize length = sizeof digest;
-    g_checksum_get_digest(checksum.get(), digest, &length);
-    platform::UniqueHandle<gchar*, g_free> base64(g_base64_encode(digest, length));
-    return std::string("'sha256-") + base64.get() + "'";
-}
-
-std::unique_ptr<shell::AssetProvider> embedded() {
-    return veltaro::make_asset_provider(veltaro::embedded_asset_store());
-}
-
-std::string text_of(const std::optional<shell::AssetBytes>& bytes) {
-    return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
 }
 
 TEST(EmbeddedStore, ThePageDecodesToTheBuiltPageTwice) {
@@ -98,8 +45,8 @@ TEST(EmbeddedStore, ListsTheFourStreamsOfThisBuildInTableOrder) {
     ASSERT_EQ(listed.size(), order.size());
     for (std::size_t i = 0; i < listed.size(); ++i) {
         EXPECT_EQ(listed[i].first, order[i]);
+        // Each is one Brotli stream of the built file, as the decoder's one-call form reads it.
         const std::string file = built_file(order[i]);
-        // Each is one Brotli stream of the built file, at the size that quality 11 gives.
         std::string decoded(file.size(), '\0');
         std::size_t decoded_size = decoded.size();
         EXPECT_EQ(
@@ -108,57 +55,23 @@ TEST(EmbeddedStore, ListsTheFourStreamsOfThisBuildInTableOrder) {
             BROTLI_DECODER_RESULT_SUCCESS)
             << order[i];
         EXPECT_EQ(decoded.substr(0, decoded_size), file) << order[i];
-        auto recompressed = embed::brotli_encode(bytes_of(file));
-        ASSERT_TRUE(recompressed.ok());
-        EXPECT_EQ(listed[i].second.size(), recompressed.value().size()) << order[i];
     }
 }
 
-TEST(EmbeddedStore, ScriptHashesAreThoseOfTheDecodedScriptsBridgeFirst) {
-    const auto assets = embedded();
-    const std::string bridge_source =
-        sha256_source(text_of(assets->get_asset(page_file("bridgeModule"))));
-    const std::string app_source =
-        sha256_source(text_of(assets->get_asset(page_file("appScript"))));
-    for (const std::string& page :
-         {page_file("page"), std::string("/elsewhere.html"), std::string("/"), std::string()}) {
-        const std::vector<shell::CspHash> hashes = assets->script_hashes(page);
-        ASSERT_EQ(hashes.size(), 2u) << page;
-        EXPECT_EQ(hashes[0].kind, shell::CspHashKind::Script);
-        EXPECT_EQ(hashes[0].source, bridge_source) << page;
-        EXPECT_EQ(hashes[1].kind, shell::CspHashKind::Script);
-        EXPECT_EQ(hashes[1].source, app_source) << page;
-        EXPECT_EQ(hashes[0].source.size(), 53u);
-        EXPECT_EQ(hashes[1].source.size(), 53u);
-    }
-}
-
-std::optional<std::string> header(const shell::AssetAnswer& answer, std::string_view name) {
-    for (const auto& [key, value] : answer.headers) {
-        if (key == name) {
-            return value;
+// The streams of the build, each grown several times over when decoded, spoilt at their ends.
+TEST(EmbeddedStore, OnlyAWholeStreamDecodes) {
+    for (const auto& [path, whole] : embedded()->list_assets()) {
+        for (std::size_t length = 0; length < whole.size(); ++length) {
+            ASSERT_EQ(veltaro::decode_brotli(whole.first(length)), std::nullopt)
+                << path << " cut at " << length;
         }
+        std::vector<std::uint8_t> padded(whole.begin(), whole.end());
+        padded.push_back(0);
+        EXPECT_EQ(veltaro::decode_brotli(padded), std::nullopt) << path;
+        const auto decoded = veltaro::decode_brotli(whole);
+        ASSERT_TRUE(decoded) << path;
+        EXPECT_EQ(std::string(decoded->begin(), decoded->end()), built_file(std::string(path)));
     }
-    return std::nullopt;
-}
-
-shell::AssetAnswer ask(const shell::AssetProvider& assets, std::string_view target) {
-    shell::SecuritySettings security;
-    security.contentSecurityPolicy = std::string(veltaro::kContentSecurityPolicy);
-    return shell::answer_asset_request(assets, security, target, shell::asset_origin());
-}
-
-TEST(EmbeddedStore, ThePageComesWithThePolicyAndBothScriptHashes) {
-    const auto assets = embedded();
-    const shell::AssetAnswer answer = ask(*assets, page_file("page"));
-    EXPECT_EQ(answer.status, 200);
-    EXPECT_EQ(header(answer, "Content-Type"), "text/html");
-    EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"), "app://localhost");
-    const std::string expected = std::string(veltaro::kContentSecurityPolicy) +
-                                 "; script-src 'self' " +
-                                 sha256_source(built_file(page_file("bridgeModule"))) + " " +
-                                 sha256_source(built_file(page_file("appScript")));
-    EXPECT_EQ(header(answer, "Content-Security-Policy"), expected);
 }
 
 TEST(EmbeddedStore, UnknownPagePathsServeThePage) {

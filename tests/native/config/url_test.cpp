@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include <glib.h>
 #include <gtest/gtest.h>
+
+#include "shell/uri.hpp"
 
 namespace {
 
@@ -65,11 +66,9 @@ TEST(ParseUrl, RefusesWhatIsNoAbsoluteUrl) {
     }
 }
 
-// After dot removal these have no host and a path beginning with "//", which GLib cannot write
-// back: a parse failure, with no GLib warning on the way.
+// After dot removal these have no host and a path beginning with "//", which would be read
+// back as a host: a parse failure.
 TEST(ParseUrl, RefusesAHostlessPathThatWouldReadAsAHost) {
-    const GLogLevelFlags old_fatal = g_log_set_always_fatal(
-        static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
     for (const std::string input : {"a:/.//x", "p:/..//x", "p:/.//", "x:/a/..//b"}) {
         const auto url = shell::parse_url(input);
         EXPECT_FALSE(url) << '"' << input << "\" gave " << (url ? url.value().text : "");
@@ -77,7 +76,17 @@ TEST(ParseUrl, RefusesAHostlessPathThatWouldReadAsAHost) {
             EXPECT_EQ(url.error().rfind("invalid URL: ", 0), 0u) << url.error();
         }
     }
-    g_log_set_always_fatal(old_fatal);
+}
+
+TEST(ParseUri, SplitsEveryPart) {
+    const auto parts = shell::parse_uri("HTTP://u:%70@[::1]:08/a/./b/../c%2f?q=%41#F");
+    ASSERT_TRUE(parts) << parts.error();
+    const shell::UriParts expected{"http", "u:p", "::1", 8, "/a/c%2F", "q=A", "F"};
+    EXPECT_EQ(parts.value(), expected);
+
+    const auto hostless = shell::parse_uri("mailto:a@b");
+    ASSERT_TRUE(hostless) << hostless.error();
+    EXPECT_EQ(hostless.value(), (shell::UriParts{"mailto", {}, {}, {}, "a@b", {}, {}}));
 }
 
 }  // namespace

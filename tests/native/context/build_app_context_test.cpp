@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../assets/fixture_store.hpp"
+#include "../assets/embedded_files.hpp"
 #include "context/configuration.hpp"
 #include "context/default_window_icon.hpp"
 #include "context/permission_data.hpp"
@@ -16,8 +16,6 @@
 namespace {
 
 using testing::IsEmpty;
-
-const std::string kPage = "<!doctype html><title>Veltaro</title><p>page</p>";
 
 shell::AppContext build() {
     return veltaro::build_app_context(veltaro::AssetStore{});
@@ -69,27 +67,27 @@ TEST(BuildAppContext, PermissionsAreTheProgramsTable) {
 }
 
 TEST(BuildAppContext, AssetProviderServesTheStoreInPlace) {
-    FixtureStore page({{"/index.html", kPage}}, {}, {{"/index.html", {}}});
-    const auto context = veltaro::build_app_context(page.store());
+    const veltaro::AssetStore store = veltaro::embedded_asset_store();
+    const auto context = veltaro::build_app_context(store);
     ASSERT_TRUE(context.assets);
 
     const auto listed = context.assets->list_assets();
-    ASSERT_EQ(listed.size(), 1u);
-    EXPECT_EQ(listed[0].first, "/index.html");
-    EXPECT_EQ(listed[0].second.data(), page.stream(0).data());
-
-    const auto decoded = context.assets->get_asset("/index.html");
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(std::string(decoded->begin(), decoded->end()), kPage);
+    ASSERT_EQ(listed.size(), store.assets->entries.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(listed[i].first, store.assets->entries[i].path);
+        EXPECT_EQ(listed[i].second.data(), store.assets->entries[i].stored.data());
+    }
+    EXPECT_EQ(text_of(context.assets->get_asset(page_file("page"))), built_file(page_file("page")));
 }
 
 // The files are decoded when asked for, not while the context is built: a stream that
 // cannot be decoded does not stop the build.
 TEST(BuildAppContext, DecodesNothing) {
-    FixtureStore broken({{"/index.html", kPage}}, {}, {{"/index.html", {}}});
     const std::uint8_t garbage[] = {0xff, 0xff, 0xff, 0xff};
-    broken.point_entry_at(0, garbage);
-    const auto context = veltaro::build_app_context(broken.store());
+    const veltaro::AssetEntry entries[] = {{"/index.html", garbage, "text/html"}};
+    const veltaro::Displacement pairs[] = {{0, 0}};  // one entry: every text lands on it
+    const veltaro::AssetTable table{0, pairs, entries};
+    const auto context = veltaro::build_app_context({&table, {}, nullptr});
     ASSERT_TRUE(context.assets);
     EXPECT_FALSE(context.assets->get_asset("/index.html"));
 }

@@ -93,6 +93,11 @@ TEST(UrlPattern, MatchesSchemeHostPortAndPath) {
         {"ftp://example.com", "ftp://example.com:21/pub", true},
         {"ftp://example.com:21", "ftp://example.com/pub", true},
         {"ftp://example.com", "ftp://example.com:2121/pub", false},
+        {"https://example.com", "https://example.com:0/", false},  // port 0 names no page
+        {"https://example.com/app/*", "https://example.com/app/../admin", false},
+        {"https://example.com/app/*", "https://example.com/app/%2e%2E/admin", false},
+        {"https://example.com/app/*", "https://example.com/app%2F..%2Fadmin", false},
+        {"https://example.com/app/*", "https://example.com/other/../app/page", true},
         {"https://example.com", "not a url", false},
         {"https://example.com", "about:blank", false},
     };
@@ -124,6 +129,17 @@ TEST(PageOrigin, IsTheSchemeHostAndNonDefaultPort) {
     for (const Case& c : cases) {
         EXPECT_EQ(shell::url_origin(c.url), c.origin) << c.url;
     }
+}
+
+// The whole address is read, not the C string that ends at a NUL.
+TEST(PageOrigin, AnAddressWithANulHasNoOriginAndMatchesNothing) {
+    const std::string_view url("https://example.com/\0evil", 25);
+    EXPECT_EQ(shell::url_origin(url), std::nullopt);
+    auto pattern = shell::parse_url_pattern("https://example.com");
+    ASSERT_TRUE(pattern.ok());
+    EXPECT_FALSE(shell::url_pattern_matches(pattern.value(), url));
+    EXPECT_FALSE(
+        shell::is_local_page(std::string_view("app://localhost/\0", 17), "app://localhost"));
 }
 
 TEST(PageOrigin, OnlyThePagesOfTheAssetOriginAreLocal) {

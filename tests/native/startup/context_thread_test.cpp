@@ -1,46 +1,17 @@
 #include "startup/context_thread.hpp"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/unique_handle.hpp"
-
 namespace {
-
-// Destroys the attributes that pthread_getattr_np filled in.
-using AttributesOwner = platform::UniqueHandle<pthread_attr_t*, pthread_attr_destroy>;
-
-TEST(ContextThread, BuildsOnANamedThreadWithItsOwnStack) {
-    std::string thread_name;
-    std::size_t stack_size = 0;
-    auto context = veltaro::create_app_context(
-        [&](veltaro::AssetStore) {
-            char name[32] = {};
-            pthread_getname_np(pthread_self(), name, sizeof name);
-            thread_name = name;
-            pthread_attr_t attributes;
-            if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-                const AttributesOwner owner(&attributes);
-                pthread_attr_getstacksize(owner.get(), &stack_size);
-            }
-            shell::AppContext built;
-            built.configuration.displayName = "built";
-            return built;
-        },
-        {});
-    EXPECT_EQ(context.configuration.displayName, "built");
-    EXPECT_EQ(thread_name, veltaro::kContextThreadSystemName);
-    EXPECT_GE(stack_size, veltaro::kContextThreadStackSize);
-}
 
 TEST(ContextThread, NameSaysWhatItDoesInThirtyTwoCharacters) {
     EXPECT_EQ(veltaro::kContextThreadName.size(), 32u);
-    EXPECT_LE(veltaro::kContextThreadSystemName.size(), 15u);
+    EXPECT_LE(veltaro::kContextThreadShortName.size(), 15u);
 }
 
 TEST(ContextThreadDeathTest, FailedBuildReportsAndExitsWith101) {

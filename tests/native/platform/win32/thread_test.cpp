@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
 
 #include "platform/fatal.hpp"
@@ -11,10 +13,27 @@ TEST(WindowsThread, KeepsAThirtyTwoCharacterNameWhole) {
     const std::string name = "veltaro-thread-name-of-32-chars!";
     ASSERT_EQ(name.size(), 32u);
     std::string seen;
-    auto ran = platform::run_on_thread_and_join({name, 1 << 20},
+    // The short form is for systems that keep no more than 15 bytes.
+    auto ran = platform::run_on_thread_and_join({name, 1 << 20, "short"},
                                                 [&] { seen = platform::current_thread_name(); });
     ASSERT_TRUE(ran.ok()) << ran.error();
     EXPECT_EQ(seen, name);
+}
+
+// The description as tools read it, straight from kernel32.
+using GetThreadDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+
+TEST(WindowsThread, TheMainThreadIsNamedMainInItsDescription) {
+    platform::name_main_thread();
+    const auto get_description =
+        reinterpret_cast<GetThreadDescriptionFunction>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+    ASSERT_NE(get_description, nullptr);
+    PWSTR description = nullptr;
+    ASSERT_TRUE(SUCCEEDED(get_description(GetCurrentThread(), &description)));
+    const std::wstring seen = description != nullptr ? description : L"";
+    LocalFree(description);
+    EXPECT_EQ(seen, L"main");
 }
 
 // Uses about `bytes` of the stack, a frame at a time.
