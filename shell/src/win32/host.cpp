@@ -109,18 +109,23 @@ class Win32Host final : public WindowHost {
             open.window, request.settings,
             EngineEnvironment{dataFolder_, browser_arguments(request.settings), user_language()},
             asset_origin()};
-        engine_.create_webview(webview, core_events(core),
-                               [&open, script = request.initScript, address = request.pageAddress](
-                                   platform::Result<std::unique_ptr<WebView>> created) {
-                                   if (!created)
-                                       fail_setup(created.error());
-                                   open.view = std::move(created).value();
-                                   open.view->add_script_before_documents(script);
-                                   RECT client{};
-                                   GetClientRect(open.window, &client);
-                                   open.view->set_bounds(client);
-                                   open.view->navigate(address);
-                               });
+        engine_.create_webview(
+            webview, core_events(core),
+            [this, &open, script = request.initScript,
+             address = request.pageAddress](platform::Result<std::unique_ptr<WebView>> created) {
+                if (!created) {
+                    // From the loop itself: an engine may answer from within the system's
+                    // dispatch, which the failure must not cross.
+                    (void)loop_.post([error = created.error()] { fail_setup(error); });
+                    return;
+                }
+                open.view = std::move(created).value();
+                open.view->add_script_before_documents(script);
+                RECT client{};
+                GetClientRect(open.window, &client);
+                open.view->set_bounds(client);
+                open.view->navigate(address);
+            });
     }
 
     void post_to_window_thread(std::function<void()> task) override {
