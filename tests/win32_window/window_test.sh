@@ -90,9 +90,19 @@ expect_dialog_text() {
     grep -qxF "text $1" <<<"$texts" || fail "the dialog says: $texts"
 }
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-wait_for "window manager" wmctrl -m >/dev/null 2>&1
+# Openbox now and then ends at start on a loaded machine; a desktop would start it again.
+for attempt in 1 2 3; do
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 200); do
+        wmctrl -m >/dev/null 2>&1 && break 2
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$wm_pid" 2>/dev/null || true
+    wm_pid=""
+    [ "$attempt" = 3 ] && fail "the window manager did not start"
+done
 
 mkdir -p "$work/app"
 if [ "$case" = standin_engine ]; then
