@@ -166,6 +166,8 @@ standin_engine)
         "a forged key is refused" "a built-in command is refused"; do
         grep -qxF "ok $check" "$work/report" || fail "no check: $check"
     done
+    grep -qE '^data folder [A-Z]:\\users\\[^\\]+\\AppData\\Local\\sundra\.veltaro\.app$' \
+        "$work/report" || fail "the engine's data folder is not LocalAppData's sundra.veltaro.app"
     served=$(grep -c "^ok .*: the built file's bytes$" "$work/report" || true)
     [ "$served" = 4 ] || fail "$served page files served as built, expected 4"
     grep -qxF "veltaro" "$work/records/installed" || fail "the stand-in tunnel is not installed"
