@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows program under Wine on a virtual display with a window manager, as a person would
 # meet it. Usage (under with-xvfb): window_test.sh CASE, with CASE one of
-#   no_loader               no WebView2 loader beside the program: the missing-runtime dialog;
-#                           a key press closes it; exit code 101 and the fatal line
+#   no_loader               no WebView2 loader beside the program (one in the current folder
+#                           and one on PATH, where the program must not look): the
+#                           missing-runtime dialog; a key press closes it; exit code 101 and
+#                           the fatal line
 #   loader_without_runtime  the stand-in loader, which finds no runtime: the same
 #   main_window             the stand-in loader reports a runtime: no runtime dialog; the window
 #                           "Veltaro" with a 480 x 780 client area that cannot be made smaller
@@ -119,7 +121,14 @@ export VELTARO_STANDIN_DIR="Z:$work/records"
 export STANDIN_PAGE_REPORT="Z:$work/report"
 export STANDIN_PAGE_DIR="Z:$PAGE_DIR"
 
-"$WINE_RUN" "$work/app/veltaro.exe" >"$work/out" 2>"$work/err" &
+mkdir -p "$work/current" "$work/on-path"
+if [ "$case" = no_loader ]; then
+    cp "$LOADER" "$work/current/"
+    cp "$LOADER" "$work/on-path/"
+    export WINEPATH="Z:$work/on-path"
+fi
+
+(cd "$work/current" && exec "$WINE_RUN" "$work/app/veltaro.exe") >"$work/out" 2>"$work/err" &
 app_pid=$!
 
 case $case in
