@@ -180,6 +180,8 @@ standin_engine)
     served=$(grep -c "^ok .*: the built file's bytes$" "$work/report" || true)
     [ "$served" = 4 ] || fail "$served page files served as built, expected 4"
     grep -qxF "veltaro" "$work/records/installed" || fail "the stand-in tunnel is not installed"
+    grep -qxF "PrivateKey = standin" "$work/records/last-install.conf" ||
+        fail "the installed configuration is not the page's"
     wmctrl -i -c "$(x_window Veltaro)"
     wait_exit
     [ "$status" = 0 ] || fail "exit code $status after closing the window, expected 0"
