@@ -21,10 +21,23 @@ if(VELTARO_BUILD_TESTS)
   find_program(VELTARO_WINE wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH REQUIRED)
   get_filename_component(wine_dir ${VELTARO_WINE} DIRECTORY)
   find_program(VELTARO_WINESERVER wineserver PATHS ${wine_dir} NO_DEFAULT_PATH REQUIRED)
-  set(VELTARO_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
-                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                  WORLD_READ WORLD_EXECUTE)
+  # The window tests on a display have a prefix of their own: Wine's desktop keeps the display
+  # of the program that started it.
+  foreach(kind headless display)
+    if(kind STREQUAL "headless")
+      set(VELTARO_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+      set(VELTARO_WINE_HEADLESS 1)
+      set(script ${CMAKE_BINARY_DIR}/wine-run)
+    else()
+      set(VELTARO_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix-display)
+      set(VELTARO_WINE_HEADLESS 0)
+      set(script ${CMAKE_BINARY_DIR}/wine-run-display)
+    endif()
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${script} @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+  endforeach()
+  set(VELTARO_WINE_DISPLAY_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix-display)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
   set(VELTARO_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH

@@ -7,32 +7,24 @@
 #include "glib_bytes.hpp"
 #include "gobject_ptr.hpp"
 #include "shell/asset_protocol.hpp"
+#include "webview_binding.hpp"
 
 namespace shell::gtk {
 namespace {
 
-struct SchemeSource {
-    const AssetProvider& assets;
-    const SecuritySettings& security;
-};
-
-// "app://localhost/a/b?c#d" → "/a/b?c#d"
-std::string request_target(const char* uri) {
-    std::string text = uri != nullptr ? uri : "";
-    auto authority = text.find("://");
-    if (authority == std::string::npos)
-        return "/";
-    auto path = text.find('/', authority + 3);
-    if (path == std::string::npos)
-        return "/";
-    return text.substr(path);
-}
-
-void answer_request(WebKitURISchemeRequest* request, gpointer data) {
-    auto* source = static_cast<SchemeSource*>(data);
-    AssetAnswer answer = answer_asset_request(
-        source->assets, source->security,
-        request_target(webkit_uri_scheme_request_get_uri(request)), asset_origin());
+void answer_request(WebKitURISchemeRequest* request, gpointer) {
+    WebKitWebView* webview = webkit_uri_scheme_request_get_web_view(request);
+    WebviewCore* core = webview != nullptr ? bound_webview_core(webview) : nullptr;
+    if (core == nullptr) {
+        // Not a webview of the shell's own: it gets no page files.
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED,
+                                            "the shell serves its files to its own webviews only");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    AssetAnswer answer = core->answer_asset_request(uri != nullptr ? uri : "");
 
     GBytesPtr body(g_bytes_new(answer.body.data(), answer.body.size()));
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body.get()));
@@ -53,12 +45,10 @@ void answer_request(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_asset_scheme(WebKitWebContext* context, const AssetProvider& assets,
-                           const SecuritySettings& security) {
+void register_asset_scheme(WebKitWebContext* context) {
     const std::string scheme(kAssetScheme);
-    webkit_web_context_register_uri_scheme(
-        context, scheme.c_str(), answer_request, new SchemeSource{assets, security},
-        [](gpointer data) { delete static_cast<SchemeSource*>(data); });
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), answer_request, nullptr,
+                                           nullptr);
     WebKitSecurityManager* manager = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(manager, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(manager, scheme.c_str());

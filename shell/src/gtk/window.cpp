@@ -1,66 +1,20 @@
 #include "window.hpp"
 
 #include <cmath>
-#include <cstdint>
 #include <memory>
 
 #include "acceleration.hpp"
 #include "gobject_ptr.hpp"
-#include "posted_message.hpp"
-#include "shell/page_scripts.hpp"
-#include "shell/window_address.hpp"
-#include "weak_object.hpp"
+#include "webview_binding.hpp"
 
 namespace shell::gtk {
 namespace {
 
 using UserScriptPtr = platform::UniqueHandle<WebKitUserScript*, webkit_user_script_unref>;
+using WebviewCorePtr = std::shared_ptr<WebviewCore>;
 
-// Where a webview's answers go. Answers are evaluated on the window's thread, possibly after
-// the webview has gone or shows another document: `document` counts the documents it has shown,
-// so that an answer reaches only the document that made the call.
-struct AnswerTarget {
-    explicit AnswerTarget(WebKitWebView* webview) : webview(webview) {}
-    WeakObject<WebKitWebView> webview;
-    std::uint64_t document = 0;
-};
-
-struct ChannelSource {
-    CommandBridge& bridge;
-    std::string windowLabel;
-    std::string webviewLabel;
-    WebKitWebView* webview;
-    std::shared_ptr<AnswerTarget> answers;
-};
-
-ScriptSink answer_sink(std::shared_ptr<AnswerTarget> target) {
-    std::uint64_t document = target->document;
-    return [target = std::move(target), document](const std::string& script) {
-        if (target->document != document)
-            return;  // a call of a document that the webview no longer shows
-        GObjectPtr<WebKitWebView> webview = target->webview.get();
-        if (!webview)
-            return;
-        webkit_web_view_evaluate_javascript(webview.get(), script.c_str(),
-                                            static_cast<gssize>(script.size()), nullptr, nullptr,
-                                            nullptr, nullptr, nullptr);
-    };
-}
-
-// Every message on the channel goes to the bridge, with the caller taken from the webview itself.
-void on_channel_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-    auto* source = static_cast<ChannelSource*>(data);
-    std::optional<std::string> message = posted_text(webkit_javascript_result_get_js_value(result));
-    if (!message)
-        return;  // the bridge module posts text only
-    const char* uri = webkit_web_view_get_uri(source->webview);
-    CallerInfo caller{source->windowLabel, source->webviewLabel, uri != nullptr ? uri : ""};
-    source->bridge.on_message(*message, caller, answer_sink(source->answers));
-}
-
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    if (event == WEBKIT_LOAD_COMMITTED)
-        ++(*static_cast<std::shared_ptr<AnswerTarget>*>(data))->document;
+void on_window_destroyed(GtkWidget*, gpointer data) {
+    (*static_cast<WebviewCorePtr*>(data))->on_window_closed();
 }
 
 int logical(double pixels) {
@@ -122,33 +76,24 @@ void apply_window_settings(GtkWindow* window, const WindowSettings& settings,
 
 }  // namespace
 
-GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& setup) {
+GtkWidget* create_window(const WindowRequest& request, WebKitWebContext* context) {
+    const WindowSettings& settings = request.settings;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    apply_window_settings(GTK_WINDOW(window), settings, setup.defaultIcon);
+    apply_window_settings(GTK_WINDOW(window), settings, request.defaultIcon);
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     UserScriptPtr init(
-        webkit_user_script_new(setup.initScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new(request.initScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(content.get(), init.get());
 
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context,
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                               "user-content-manager", content.get(), nullptr));
     WebKitWebView* webview = WEBKIT_WEB_VIEW(view);
-
-    const std::string channel(kMessageChannel);
-    webkit_user_content_manager_register_script_message_handler(content.get(), channel.c_str());
-    auto answers = std::make_shared<AnswerTarget>(webview);
+    bind_webview(webview, content.get(), request.webview);
     g_signal_connect_data(
-        webview, "load-changed", G_CALLBACK(on_load_changed), new std::shared_ptr(answers),
-        [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<AnswerTarget>*>(data); },
-        static_cast<GConnectFlags>(0));
-    auto* channel_source =
-        new ChannelSource{setup.bridge, settings.label, settings.label, webview, answers};
-    g_signal_connect_data(
-        content.get(), ("script-message-received::" + channel).c_str(),
-        G_CALLBACK(on_channel_message), channel_source,
-        [](gpointer data, GClosure*) { delete static_cast<ChannelSource*>(data); },
+        window, "destroy", G_CALLBACK(on_window_destroyed), new WebviewCorePtr(request.webview),
+        [](gpointer data, GClosure*) { delete static_cast<WebviewCorePtr*>(data); },
         static_cast<GConnectFlags>(0));
 
     WebKitSettings* web_settings = webkit_web_view_get_settings(webview);
@@ -165,7 +110,7 @@ GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& set
     }
 
     gtk_container_add(GTK_CONTAINER(window), view);
-    webkit_web_view_load_uri(webview, window_address(settings.url).c_str());
+    webkit_web_view_load_uri(webview, request.pageAddress.c_str());
     if (settings.visible)
         gtk_widget_show_all(window);
     return window;

@@ -2,24 +2,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <optional>
-#include <string>
-
-#include "shell/command_bridge.hpp"
-#include "shell/image.hpp"
-#include "shell/window_settings.hpp"
+#include "shell/window_host.hpp"
 
 namespace shell::gtk {
 
-struct WebviewSetup {
-    WebKitWebContext* context;
-    const std::string& initScript;
-    CommandBridge& bridge;
-    std::optional<Image> defaultIcon;
-};
-
-// Makes a top-level window from its record, with one webview that loads the window's page.
-// The window is shown when the record says `visible`.
-GtkWidget* create_window(const WindowSettings& settings, const WebviewSetup& setup);
+// Makes a top-level window from the request's settings, with one webview in the web context
+// that is bound to the request's webview core and loads the request's page. The window is
+// shown when the settings say `visible`; the core hears when it is destroyed.
+GtkWidget* create_window(const WindowRequest& request, WebKitWebContext* context);
 
 }  // namespace shell::gtk

@@ -1,5 +1,6 @@
 #pragma once
-// A provider over plain bytes and content types by path that records every path it is asked for.
+// A provider over plain bytes and content types by path that records every path it is asked for
+// and counts its preparations.
 #include <map>
 #include <string>
 #include <vector>
@@ -13,8 +14,9 @@ class FakeAssets final : public shell::AssetProvider {
     std::vector<shell::CspHash> scriptHashList;
     mutable std::vector<std::string> askedPaths;
     mutable std::vector<std::string> askedPages;
+    int prepareCalls = 0;
 
-    void prepare_assets() override {}
+    void prepare_assets() override { ++prepareCalls; }
 
     std::optional<shell::AssetBytes> get_asset(std::string_view path) const override {
         askedPaths.emplace_back(path);

@@ -1,0 +1,78 @@
+#include "webview_binding.hpp"
+
+#include <optional>
+#include <string>
+
+#include "posted_message.hpp"
+#include "shell/page_scripts.hpp"
+#include "weak_object.hpp"
+
+namespace shell::gtk {
+namespace {
+
+using CorePtr = std::shared_ptr<WebviewCore>;
+
+constexpr const char* kCoreKey = "veltaro-webview-core";
+
+// The webview as the core sees it. The webview owns the core's side, which owns this engine, so
+// the reference back is weak.
+class WebKitEngine final : public WebviewEngine {
+  public:
+    explicit WebKitEngine(WebKitWebView* webview) : webview_(webview) {}
+
+    void evaluate_script(const std::string& script) override {
+        GObjectPtr<WebKitWebView> webview = webview_.get();
+        if (!webview)
+            return;
+        webkit_web_view_evaluate_javascript(webview.get(), script.c_str(),
+                                            static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+    }
+
+    std::string current_url() override {
+        GObjectPtr<WebKitWebView> webview = webview_.get();
+        const char* uri = webview ? webkit_web_view_get_uri(webview.get()) : nullptr;
+        return uri != nullptr ? uri : "";
+    }
+
+  private:
+    WeakObject<WebKitWebView> webview_;
+};
+
+void release_core(gpointer data, GClosure*) {
+    delete static_cast<CorePtr*>(data);
+}
+
+void on_channel_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    std::optional<std::string> message = posted_text(webkit_javascript_result_get_js_value(result));
+    if (!message)
+        return;  // the bridge module posts text only
+    (*static_cast<CorePtr*>(data))->on_message(*message);
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_COMMITTED)
+        (*static_cast<CorePtr*>(data))->on_document_committed();
+}
+
+}  // namespace
+
+void bind_webview(WebKitWebView* webview, WebKitUserContentManager* content, CorePtr core) {
+    core->attach(std::make_unique<WebKitEngine>(webview));
+    g_object_set_data_full(G_OBJECT(webview), kCoreKey, new CorePtr(core),
+                           [](gpointer data) { delete static_cast<CorePtr*>(data); });
+    g_signal_connect_data(webview, "load-changed", G_CALLBACK(on_load_changed), new CorePtr(core),
+                          release_core, static_cast<GConnectFlags>(0));
+    const std::string channel(kMessageChannel);
+    webkit_user_content_manager_register_script_message_handler(content, channel.c_str());
+    g_signal_connect_data(content, ("script-message-received::" + channel).c_str(),
+                          G_CALLBACK(on_channel_message), new CorePtr(std::move(core)),
+                          release_core, static_cast<GConnectFlags>(0));
+}
+
+WebviewCore* bound_webview_core(WebKitWebView* webview) {
+    auto* core = static_cast<CorePtr*>(g_object_get_data(G_OBJECT(webview), kCoreKey));
+    return core != nullptr ? core->get() : nullptr;
+}
+
+}  // namespace shell::gtk

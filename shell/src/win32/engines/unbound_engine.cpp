@@ -1,0 +1,23 @@
+// The engine of the shipped program: this build holds no binding for the WebView2 runtime, so
+// every webview it is asked for fails with that text.
+#include "win32/web_engine.hpp"
+
+namespace shell::win32 {
+namespace {
+
+constexpr char kNoBinding[] = "This build holds no binding for the WebView2 runtime";
+
+class UnboundEngine final : public WebEngine {
+  public:
+    void create_webview(const WebViewRequest&, WebViewEvents, WebViewCreated created) override {
+        created(platform::fail(kNoBinding));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<WebEngine> make_web_engine() {
+    return std::make_unique<UnboundEngine>();
+}
+
+}  // namespace shell::win32
