@@ -99,6 +99,9 @@ GtkWidget* create_window(const WindowRequest& request, WebKitWebContext* context
     WebKitSettings* web_settings = webkit_web_view_get_settings(webview);
     apply_hardware_acceleration(web_settings);
     webkit_settings_set_media_playback_requires_user_gesture(web_settings, FALSE);
+    // A document brought back from the page cache is the one that made its calls, yet it comes
+    // back as a new commit, so its calls would never settle. The program never navigates.
+    webkit_settings_set_enable_page_cache(web_settings, FALSE);
     webkit_settings_set_enable_developer_extras(web_settings, settings.devtools.value_or(false));
     webkit_settings_set_enable_javascript(web_settings, !settings.javascriptDisabled);
     if (settings.userAgent)
