@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "acceleration.hpp"
+#include "covered_view.hpp"
 #include "gobject_ptr.hpp"
 #include "webview_binding.hpp"
 
@@ -113,6 +114,7 @@ GtkWidget* create_window(const WindowRequest& request, WebKitWebContext* context
     }
 
     gtk_container_add(GTK_CONTAINER(window), view);
+    unmap_view_while_covered(window, view);
     webkit_web_view_load_uri(webview, request.pageAddress.c_str());
     if (settings.visible)
         gtk_widget_show_all(window);
