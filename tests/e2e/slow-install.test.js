@@ -143,3 +143,43 @@ test("an answer for a document that has gone does not settle a call of the next 
 
   await closeAndExpectCleanEnd(app);
 });
+
+test("a document shown again from the history has no call left unanswered", async (t) => {
+  const { folders, launch } = await slowSession(t);
+  const app = await launch();
+  await app.waitForView("sign-in");
+
+  await app.inspector.evaluate(
+    `(window.__connect = "waiting",
+      __shellInternals.send("connect_vpn", { args: { config: "[Interface]\\n", name: "veltaro" } })
+        .then(() => { window.__connect = "answered"; }, (error) => { window.__connect = String(error); }),
+      true)`,
+  );
+  await waitForToolAtWork(folders.records);
+  // Away to another page of the program's own, and back, while the tool is at work.
+  const shows = (path) =>
+    app.inspector
+      .evaluate(`location.pathname === ${JSON.stringify(path)} && document.readyState === "complete"`)
+      .catch(() => false);
+  await app.inspector.evaluate(`location.assign("/elsewhere.html")`);
+  await waitFor("the other page", () => shows("/elsewhere.html"));
+  await app.inspector.evaluate("history.back()");
+  await waitFor("the first page again", () => shows("/index.html"));
+  assert.ok(toolAtWork(folders.records), "the tool ended before the page was shown again");
+
+  // Either the document is a new one, or it is the one that made the call and gets its answer.
+  const outcome = await waitFor(
+    "the first page's call to be answered, or the page to be a new document",
+    () =>
+      app.inspector.evaluate(
+        `window.__connect === undefined ? "a new document" :
+         window.__connect === "waiting" ? null : window.__connect`,
+      ),
+    { timeoutMs: 30_000 },
+  );
+  assert.ok(
+    outcome === "a new document" || outcome === "answered",
+    `the page shown again: ${outcome}`,
+  );
+  await closeAndExpectCleanEnd(app);
+});

@@ -50,6 +50,24 @@ void on_channel_message(WebKitUserContentManager*, WebKitJavascriptResult* resul
     (*static_cast<CorePtr*>(data))->on_message(*message);
 }
 
+// WebKit asks before every navigation, of the page and of frames in it alike (it does not say
+// which); each is held to the core's rule, which the page's policy already sets for frames.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer data) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        return FALSE;  // the engine's own handling
+    }
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    if ((*static_cast<CorePtr*>(data))->allows_navigation(uri != nullptr ? uri : ""))
+        return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event == WEBKIT_LOAD_COMMITTED)
         (*static_cast<CorePtr*>(data))->on_document_committed();
@@ -62,6 +80,8 @@ void bind_webview(WebKitWebView* webview, WebKitUserContentManager* content, Cor
     g_object_set_data_full(G_OBJECT(webview), kCoreKey, new CorePtr(core),
                            [](gpointer data) { delete static_cast<CorePtr*>(data); });
     g_signal_connect_data(webview, "load-changed", G_CALLBACK(on_load_changed), new CorePtr(core),
+                          release_core, static_cast<GConnectFlags>(0));
+    g_signal_connect_data(webview, "decide-policy", G_CALLBACK(on_decide_policy), new CorePtr(core),
                           release_core, static_cast<GConnectFlags>(0));
     const std::string channel(kMessageChannel);
     webkit_user_content_manager_register_script_message_handler(content, channel.c_str());

@@ -8,7 +8,8 @@
 namespace shell::gtk {
 
 // Binds a webview to the core's side of it: attaches an engine over the webview, and hands the
-// core each message of the shell's channel and each new top-level document. Call it before the
+// core each message of the shell's channel, each navigation before it starts (refused unless the
+// core allows it) and each new top-level document. Call it before the
 // webview loads anything. The webview keeps the core's side for as long as it lives.
 void bind_webview(WebKitWebView* webview, WebKitUserContentManager* content,
                   std::shared_ptr<WebviewCore> core);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "acceleration.hpp"
+#include "covered_view.hpp"
 #include "gobject_ptr.hpp"
 #include "webview_binding.hpp"
 
@@ -99,6 +100,9 @@ GtkWidget* create_window(const WindowRequest& request, WebKitWebContext* context
     WebKitSettings* web_settings = webkit_web_view_get_settings(webview);
     apply_hardware_acceleration(web_settings);
     webkit_settings_set_media_playback_requires_user_gesture(web_settings, FALSE);
+    // A document brought back from the page cache is the one that made its calls, yet it comes
+    // back as a new commit, so its calls would never settle. The program never navigates.
+    webkit_settings_set_enable_page_cache(web_settings, FALSE);
     webkit_settings_set_enable_developer_extras(web_settings, settings.devtools.value_or(false));
     webkit_settings_set_enable_javascript(web_settings, !settings.javascriptDisabled);
     if (settings.userAgent)
@@ -110,6 +114,7 @@ GtkWidget* create_window(const WindowRequest& request, WebKitWebContext* context
     }
 
     gtk_container_add(GTK_CONTAINER(window), view);
+    unmap_view_while_covered(window, view);
     webkit_web_view_load_uri(webview, request.pageAddress.c_str());
     if (settings.visible)
         gtk_widget_show_all(window);

@@ -48,16 +48,18 @@ class HostCoreTest : public testing::Test {
             [this](shell::CommandCall call) { return handler ? handler(call) : false; });
     }
 
-    // Runs the core, with `body` as what happens while its loop runs.
+    // Runs the core, with `body` as what happens while its loop runs. The core, and with it the
+    // page files, stays until the test ends.
     int run(std::vector<shell::WindowSettings> windows, std::function<void(FakeHost&)> body) {
-        auto core = make_core(std::move(windows));
+        core = make_core(std::move(windows));
         host.whileRunning = std::move(body);
         return core->run();
     }
 
     FakeHost host;
-    FakeAssets* assets = nullptr;
     std::function<bool(shell::CommandCall&)> handler;
+    FakeAssets* assets = nullptr;
+    std::unique_ptr<shell::HostCore> core;
 };
 
 TEST_F(HostCoreTest, TheFirstTurnMakesTheWindowsThatAskForItThenPreparesThePageFilesOnce) {
