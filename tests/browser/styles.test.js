@@ -281,7 +281,7 @@ test("the dashboard in each status: power ring, icon, glow, dial ring and taglin
   assert.deepEqual(await animationOf(page, ".power svg"), [
     "breathe",
     "2.6s",
-    "step-end",
+    "steps(1)",
     "infinite",
     "none",
   ]);
