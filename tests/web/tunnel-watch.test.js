@@ -151,16 +151,18 @@ describe("the window coming back", () => {
     assert.equal(readings(), 2);
   });
 
-  test("becoming visible reads at once; becoming hidden does not", async () => {
+  test("no readings while the page is hidden; becoming visible reads at once", async () => {
     connectedDashboard();
     hidden = true;
     document.dispatchEvent(new window.Event("visibilitychange"));
-    await settle();
+    await intervals(3);
     assert.equal(readings(), 0);
     hidden = false;
     document.dispatchEvent(new window.Event("visibilitychange"));
     await settle();
     assert.equal(readings(), 1);
+    await intervals(1);
+    assert.equal(readings(), 2);
   });
 
   test("no second reading while one is under way", async () => {

@@ -7,15 +7,16 @@ import { insideShell } from "./native.js";
 import { state } from "./state.js";
 
 // A dropped tunnel shows within seconds, as users expect of a VPN client, while the queries
-// (one short process each) stay far below a hundredth of a core and rarely queue ahead of a
-// click's command.
+// (one short process each, some milliseconds of processor time) stay near a hundredth of a
+// core or below and rarely hold up a click's command behind them.
 export const tunnelCheckIntervalMs = 5000;
 
 let timer = null;
 let reading = null;
 
+// While nobody sees the page the readings wait: the window's return reads at once.
 function watching() {
-  return insideShell && state.user !== null && state.status === "connected";
+  return insideShell && state.user !== null && state.status === "connected" && document.hidden !== true;
 }
 
 function stopTimer() {
@@ -44,7 +45,8 @@ function readTunnel() {
 
 export function watchWindowForTunnel() {
   document.addEventListener("visibilitychange", () => {
-    if (!document.hidden) readTunnel();
+    if (document.hidden) followTunnel();
+    else readTunnel();
   });
   window.addEventListener("focus", readTunnel);
 }
