@@ -5,6 +5,7 @@
 //   --rounds N        rounds (default 5); each measures every side once, in turn
 //   --cycles N        connect/disconnect cycles after sign-up (default 20)
 //   --variants A,B    the program's configurations to measure (default: auto; see sides.mjs)
+//   --idle-seconds N  each idle-CPU figure's stretch (default 20; 0 leaves them out)
 //   --growth          the growth mode: 100 cycles (or --cycles), memory every 10
 //   --no-chromium     leave Chromium out
 //   --output FILE     the JSON (default: build/bench/startup.json, or startup-growth.json)
@@ -15,6 +16,7 @@ import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 import { startDisplay } from "../../dev/display/display.js";
 import { sleep } from "../../dev/processes/processes.js";
+import { idleCpu } from "./idle-cpu.mjs";
 import { Person } from "./person.mjs";
 import { Probe } from "./probe.mjs";
 import { run, treeMemory, waitUntilGone } from "./processes.mjs";
@@ -26,6 +28,7 @@ const repository = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const build = join(repository, "build");
 const settleMs = 3000;
 const growthEvery = 10;
+const screen = { width: 1024, height: 1024 };
 const growthWarmUp = 20;
 
 const figures = {
@@ -34,6 +37,9 @@ const figures = {
   ussAtStartMiB: { label: "USS 3 s after drawn (MiB)", digits: 1 },
   pssAfterCyclesMiB: { label: "PSS after sign-up + cycles (MiB)", digits: 1 },
   ussAfterCyclesMiB: { label: "USS after sign-up + cycles (MiB)", digits: 1 },
+  idleSignInCpuPct: { label: "idle CPU, sign-in view (% of a core)", digits: 2 },
+  idleConnectedCpuPct: { label: "idle CPU, connected (% of a core)", digits: 2 },
+  idleCoveredCpuPct: { label: "idle CPU, connected, covered (% of a core)", digits: 2 },
 };
 
 function options() {
@@ -41,6 +47,7 @@ function options() {
     options: {
       rounds: { type: "string", default: "5" },
       cycles: { type: "string" },
+      "idle-seconds": { type: "string", default: "20" },
       variants: { type: "string", default: "auto" },
       growth: { type: "boolean", default: false },
       "no-chromium": { type: "boolean", default: false },
@@ -51,6 +58,7 @@ function options() {
   return {
     rounds: Number(values.rounds),
     cycles: Number(values.cycles ?? (growth ? 100 : 20)),
+    idleSeconds: growth ? 0 : Number(values["idle-seconds"]),
     variants: values.variants.split(",").filter(Boolean),
     growth,
     chromium: !values["no-chromium"],
@@ -60,8 +68,28 @@ function options() {
 
 const machineLoad = () => loadavg().map((value) => Number(value.toFixed(2)));
 
-// One run of one side: start, memory 3 s after drawn, sign-up, the cycles, memory again.
-async function measure(side, { display, probe, cycles, growth, round }) {
+// Idle CPU over `seconds` once the view has settled, with its processes, into the sample.
+async function idleFigure(sample, key, launched, marker, seconds) {
+  await sleep(settleMs);
+  const { cpuPct, processes } = await idleCpu(marker, launched.probePid, launched.pid, seconds);
+  sample[key] = cpuPct;
+  sample.idleProcesses ??= {};
+  sample.idleProcesses[key] = processes.filter((p) => p.cpuPct > 0);
+  // Other work on the machine takes cores from the measured program too.
+  sample.loadAfterIdle ??= {};
+  sample.loadAfterIdle[key] = machineLoad();
+}
+
+const idleLine = (sample) =>
+  sample.idleSignInCpuPct === undefined
+    ? ""
+    : `, idle CPU ${[sample.idleSignInCpuPct, sample.idleConnectedCpuPct, sample.idleCoveredCpuPct]
+        .map((value) => value.toFixed(2))
+        .join(" / ")} % (sign-in / connected / covered)`;
+
+// One run of one side: start, memory 3 s after drawn, idle CPU on the sign-in view, sign-up,
+// the cycles, memory again, then idle CPU connected, in view and covered by another window.
+async function measure(side, { display, probe, cycles, growth, round, idleSeconds }) {
   const folder = mkdtempSync(join(tmpdir(), "veltaro-bench-"));
   const marker = `VELTARO_BENCH_RUN=${side.name}-${round}-${Date.now()}`;
   const { command, args, env } = side.command(folder, display.env);
@@ -75,6 +103,9 @@ async function measure(side, { display, probe, cycles, growth, round }) {
     sample.pssAtStartMiB = atStart.pssMiB;
     sample.ussAtStartMiB = atStart.ussMiB;
     sample.processesAtStart = atStart.processes;
+    if (idleSeconds > 0) {
+      await idleFigure(sample, "idleSignInCpuPct", launched, marker, idleSeconds);
+    }
 
     const person = new Person(probe, display.env);
     await person.signUp(`bench-${round}-${Date.now()}@example.com`, "bench-password-1");
@@ -96,6 +127,17 @@ async function measure(side, { display, probe, cycles, growth, round }) {
     sample.pssAfterCyclesMiB = afterCycles.pssMiB;
     sample.ussAfterCyclesMiB = afterCycles.ussMiB;
     sample.processesAfterCycles = afterCycles.processes;
+
+    if (idleSeconds > 0) {
+      await person.connect();
+      await idleFigure(sample, "idleConnectedCpuPct", launched, marker, idleSeconds);
+      const uncover = await person.coverScreen(screen);
+      try {
+        await idleFigure(sample, "idleCoveredCpuPct", launched, marker, idleSeconds);
+      } finally {
+        await uncover();
+      }
+    }
   } catch (failure) {
     // What the screen showed when the person got stuck, to look at afterwards.
     const screenshot = join(build, "bench", "startup-failure.png");
@@ -149,7 +191,7 @@ function growthOf(samples) {
 async function main() {
   const settings = options();
   // The screen its figures have been taken on: the probe grabs all of it for every frame.
-  const display = await startDisplay({ screen: "1024x1024x24" });
+  const display = await startDisplay({ screen: `${screen.width}x${screen.height}x24` });
   const servers = await startServers(repository, join(build, "web"));
   const probe = new Probe(join(build, "bench", "startup", "screen-probe"), display.env);
   const program = join(build, "veltaro");
@@ -171,8 +213,8 @@ async function main() {
           `round ${round} ${side.name}: drawn ${sample.drawnMs.toFixed(0)} ms, ` +
             `PSS ${sample.pssAtStartMiB.toFixed(1)} / ` +
             `${sample.pssAfterCyclesMiB.toFixed(1)} MiB, ` +
-            `USS ${sample.ussAtStartMiB.toFixed(1)} / ${sample.ussAfterCyclesMiB.toFixed(1)} MiB ` +
-            `(load ${sample.loadAtStart.join(" ")})`,
+            `USS ${sample.ussAtStartMiB.toFixed(1)} / ${sample.ussAfterCyclesMiB.toFixed(1)} MiB` +
+            `${idleLine(sample)} (load ${sample.loadAtStart.join(" ")})`,
         );
       }
     }

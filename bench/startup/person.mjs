@@ -1,6 +1,6 @@
 // A person at the window, through xdotool: clicks where the screen shows the page's fields and
 // buttons, types, and waits for what the page draws next.
-import { sleep } from "../../dev/processes/processes.js";
+import { sleep, startProcess, stopProcess } from "../../dev/processes/processes.js";
 import { colours, dashboardButton, signInButton } from "./probe.mjs";
 import { run } from "./processes.mjs";
 
@@ -79,11 +79,34 @@ export class Person {
     }
   }
 
+  // Connect, wait for "Disconnect".
+  async connect() {
+    await this.#pressUntil("Connect", dashboardButton(colours.primary), dashboardButton(colours.danger));
+  }
+
   // Connect, wait for "Disconnect", disconnect, wait for "Connect" again.
   async connectAndDisconnect() {
-    const connect = dashboardButton(colours.primary);
-    const disconnect = dashboardButton(colours.danger);
-    await this.#pressUntil("Connect", connect, disconnect);
-    await this.#pressUntil("Disconnect", disconnect, connect);
+    await this.connect();
+    await this.#pressUntil("Disconnect", dashboardButton(colours.danger), dashboardButton(colours.primary));
+  }
+
+  // Opens another window over the whole screen, as when the user works in another program, and
+  // waits until the dashboard's button is no longer seen. Resolves to a function that closes it.
+  async coverScreen(screen) {
+    const cover = startProcess(
+      "xmessage",
+      ["-geometry", `${screen.width}x${screen.height}+0+0`, "-title", "cover", "Another window"],
+      { env: this.env },
+    );
+    const uncover = () => stopProcess(cover);
+    const deadline = Date.now() + 10_000;
+    while (await this.probe.button(dashboardButton(colours.danger))) {
+      if (Date.now() > deadline) {
+        await uncover();
+        throw new Error("another window did not cover the program's");
+      }
+      await sleep(200);
+    }
+    return uncover;
   }
 }

@@ -41,7 +41,7 @@ export function processesOfRun(entry, exceptPid, root = null) {
 
 // A short name for what the process is: the executable, and the kind of Chromium helper,
 // whose title Chromium rewrites so that its words may no longer be apart.
-function processName(pid) {
+export function processName(pid) {
   let executable = "?";
   try {
     executable = readlinkSync(`/proc/${pid}/exe`).split("/").pop();

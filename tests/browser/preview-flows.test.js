@@ -26,14 +26,34 @@ async function watchTitles(page) {
     new MutationObserver(note).observe(document.getElementById("app"), {
       childList: true,
       subtree: true,
+      characterData: true,
     });
     note();
   });
 }
 
+// Connects with the page's clock stopped: it moves only by `stepMs` at a time, once the
+// service has answered, so the time the page spent connecting is counted in its own clock,
+// whatever the machine's load. Returns that time.
+async function connectOnPageClock(page, stepMs = 50) {
+  await page.clock.pauseAt(Date.now() + 60_000);
+  await watchTitles(page);
+  const answered = page.waitForResponse((response) => response.url().endsWith("/vpn/connect"));
+  await page.click("#powerBtn");
+  await answered;
+  for (let moved = 0; moved < 10_000 && (await heroTitle(page)) !== "Protected"; moved += stepMs) {
+    await page.clock.runFor(stepMs);
+  }
+  const times = await page.evaluate(() => window.__titleTimes);
+  await page.clock.resume();
+  assert.ok("Connecting…" in times, "the connecting state was shown");
+  return times.Protected - times["Connecting…"];
+}
+
 test("a newcomer creates an account, connects, disconnects and signs out", async (t) => {
   const page = await stack.newPage(t);
   const email = freshEmail();
+  await page.clock.install();
   await openSignIn(page);
   await fillCredentials(page, email);
   await page.click("#registerBtn");
@@ -50,13 +70,11 @@ test("a newcomer creates an account, connects, disconnects and signs out", async
   assert.ok(options.some(([, text]) => text.endsWith(" ★")));
 
   await page.selectOption("#serverSel", options[2][0]);
-  await watchTitles(page);
-  await page.click("#powerBtn");
-  await waitForTitle(page, "Protected");
-  const times = await page.evaluate(() => window.__titleTimes);
-  assert.ok("Connecting…" in times, "the connecting state was shown");
-  const connectingFor = times.Protected - times["Connecting…"];
-  assert.ok(connectingFor >= 1190, `connecting lasted ${connectingFor} ms`);
+  const connectingFor = await connectOnPageClock(page);
+  assert.ok(
+    connectingFor >= 1200 && connectingFor <= 1250,
+    `connecting lasted ${connectingFor} ms of the page's clock`,
+  );
 
   assert.equal(await page.textContent(".tagline.clear"), "Your road is clear now — fly safe ✈");
   const notes = await page.$$eval(".hero .note", (all) =>

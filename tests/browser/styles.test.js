@@ -262,17 +262,22 @@ test("the dashboard in each status: power ring, icon, glow, dial ring and taglin
   await shoot(page, "dashboard-connecting");
 
   // The generated text after "Securing your road" runs through its four frames.
-  const frames = await page.evaluate(async () => {
+  // The dots at each quarter of the animation, set on its own timeline rather than sampled
+  // while the machine may be busy.
+  const frames = await page.evaluate(() => {
     const tagline = document.querySelector(".tagline.thinking");
-    const seen = new Set();
-    const until = performance.now() + 1600;
-    while (performance.now() < until) {
-      seen.add(getComputedStyle(tagline, "::after").content);
-      await new Promise((resolve) => setTimeout(resolve, 40));
-    }
-    return [...seen].sort();
+    const dots = document
+      .getAnimations()
+      .find((animation) => animation.animationName === "ellipsis");
+    dots.pause();
+    const shown = [0, 325, 650, 975, 1299].map((at) => {
+      dots.currentTime = at;
+      return getComputedStyle(tagline, "::after").content;
+    });
+    dots.play();
+    return shown;
   });
-  assert.deepEqual(frames, ['""', '"."', '".."', '"…"']);
+  assert.deepEqual(frames, ['""', '"."', '".."', '"…"', '"…"']);
 
   release();
   await waitForTitle(page, "Protected");
@@ -281,7 +286,7 @@ test("the dashboard in each status: power ring, icon, glow, dial ring and taglin
   assert.deepEqual(await animationOf(page, ".power svg"), [
     "breathe",
     "2.6s",
-    "ease-in-out",
+    "steps(1)",
     "infinite",
     "none",
   ]);

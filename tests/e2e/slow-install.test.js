@@ -49,25 +49,28 @@ async function installUnderWay(t) {
 test("while the tool installs, the window answers and animates, and the page ends Protected", async (t) => {
   const { folders, app } = await installUnderWay(t);
 
+  // The page answers while the tool works: a window that waited for the tool would answer
+  // only once it had ended.
   for (let i = 0; i < 5; i += 1) {
-    const started = performance.now();
     assert.equal(await app.inspector.evaluate("1 + 1"), 2);
-    const took = Math.round(performance.now() - started);
-    assert.ok(took < 1000, `the page took ${took} ms to answer while the tool worked`);
-    await sleep(100);
+    assert.ok(toolAtWork(folders.records), `answer ${i + 1} came only after the tool had ended`);
   }
 
-  const dial = await app.page.box("#powerBtn");
-  const shots = [screenshotPath("installing-first"), screenshotPath("installing-second")];
-  await app.person.screenshot(shots[0]);
-  await sleep(300);
-  await app.person.screenshot(shots[1]);
-  assert.ok(toolAtWork(folders.records), "the tool was still at work for both screenshots");
+  // The power button animates while the tool works: a later screenshot shows another frame.
+  // How soon one differs depends on the machine's load, so it takes as many as needed.
   assert.equal(await app.page.heroTitle(), "Connecting…");
-  const [first, second] = await Promise.all(
-    shots.map((shot) => app.person.pixelsSignature(shot, dial)),
-  );
-  assert.notEqual(first, second, "the power button showed the same frame twice");
+  const dial = await app.page.box("#powerBtn");
+  const first = screenshotPath("installing-first");
+  await app.person.screenshot(first);
+  const firstFrame = await app.person.pixelsSignature(first, dial);
+  let changed = false;
+  while (!changed && toolAtWork(folders.records)) {
+    await sleep(100);
+    const next = screenshotPath("installing-second");
+    await app.person.screenshot(next);
+    changed = (await app.person.pixelsSignature(next, dial)) !== firstFrame && toolAtWork(folders.records);
+  }
+  assert.ok(changed, "the power button showed one frame all the while the tool worked");
 
   await waitForHero(app, "Protected", { timeoutMs: 30_000 });
   assert.deepEqual(installedTunnels(folders.records), ["veltaro"]);

@@ -82,11 +82,41 @@ export async function loadServers() {
   }
 }
 
+// The tunnel can stop while the page shows it up (another tool removes it, the system stops
+// its service). Reading it takes no turn, as the reading at sign-in does, and starts none while
+// a connect or disconnect is under way: that flow decides. A failed reading changes nothing.
+export const stoppedOutsideText = "The tunnel stopped outside Veltaro.";
+
+let tunnelFlowsUnderWay = 0;
+
+async function asTunnelFlow(steps) {
+  tunnelFlowsUnderWay += 1;
+  try {
+    await steps();
+  } finally {
+    tunnelFlowsUnderWay -= 1;
+  }
+}
+
+export async function checkTunnelStillUp() {
+  if (!insideShell || state.status !== "connected" || tunnelFlowsUnderWay > 0) return;
+  const turn = presentTurn();
+  const status = await tunnelStatus();
+  if (!turn.current || status !== "disconnected" || state.status !== "connected") return;
+  state.status = "disconnected";
+  state.error = stoppedOutsideText;
+  stateChanged({ revealError: true });
+}
+
 export function toggleConnection() {
   return state.status === "connected" ? disconnectTunnel() : connectTunnel();
 }
 
-export async function connectTunnel() {
+export function connectTunnel() {
+  return asTunnelFlow(connectSteps);
+}
+
+async function connectSteps() {
   const turn = takeTurn();
   // A tunnel that was up, or that an overtaken connect may be installing, outlives a refusal.
   const tunnelMayBeUp = state.status === "connected" || state.status === "connecting";
@@ -126,7 +156,11 @@ async function endFailedConnect(turn, failure, askSystem) {
   showFailure(status === "connected" ? "connected" : "error", failure);
 }
 
-export async function disconnectTunnel() {
+export function disconnectTunnel() {
+  return asTunnelFlow(disconnectSteps);
+}
+
+async function disconnectSteps() {
   const turn = takeTurn();
   if (insideShell) {
     try {

@@ -13,12 +13,59 @@ const voiceHint = 'Tap the mic — try "connect to the fastest server" or "enabl
 const appRoot = document.getElementById("app");
 
 export function render() {
+  const focusedId = focusedControlId();
+  const liveRegions = liveRegionSelectors.map((selector) => appRoot.querySelector(selector));
+  const wasDashboard = appRoot.querySelector(".dash") !== null;
   if (state.user) {
     appRoot.innerHTML = renderDashboard().text;
     bindDashboard();
   } else {
     appRoot.innerHTML = renderSignIn().text;
     bindSignIn();
+  }
+  if (wasDashboard === Boolean(state.user)) keepLiveRegions(liveRegions);
+  restoreFocus(focusedId);
+}
+
+// Every render builds the view anew. What a keyboard or a screen reader holds on to is carried
+// across: the focused control, by its id, and the live regions' own elements, since a region
+// is announced when its text changes, not when it is drawn anew.
+const liveRegionSelectors = [".hero h2", ".err"];
+
+function keepLiveRegions(previous) {
+  liveRegionSelectors.forEach((selector, index) => {
+    const old = previous[index];
+    const drawn = appRoot.querySelector(selector);
+    if (!old || !drawn) return;
+    if (old.textContent !== drawn.textContent) old.textContent = drawn.textContent;
+    drawn.replaceWith(old);
+  });
+}
+
+let focusKeptId = null;
+let focusParked = false;
+
+function focusedControlId() {
+  const focused = document.activeElement;
+  if (focused && focused !== document.body && appRoot.contains(focused)) return focused.id || null;
+  // A control disabled under the focus hands it to the body: it is still the one to come back to.
+  return focusParked && (focused === null || focused === document.body) ? focusKeptId : null;
+}
+
+function restoreFocus(id) {
+  focusKeptId = id;
+  focusParked = false;
+  const control = id === null ? null : document.getElementById(id);
+  if (!control) return;
+  if (control.disabled) {
+    // A disabled control takes no focus; focused just before it is disabled, it stays the point
+    // from which Tab moves on, as when a control is disabled in place.
+    control.disabled = false;
+    control.focus({ preventScroll: true });
+    control.disabled = true;
+    focusParked = true;
+  } else {
+    control.focus({ preventScroll: true });
   }
 }
 
@@ -43,7 +90,7 @@ export function renderSignIn() {
         <div id="orgWrap" class="hidden">
           <label>Organization domain<input id="org" type="text" placeholder="company.com"></label>
         </div>
-        <p class="err" id="err">${state.error}</p>
+        <p class="err" id="err" role="alert">${state.error}</p>
         <button class="btn primary" id="loginBtn" type="submit">Sign in</button>
         <button class="btn ghost" id="registerBtn" type="button">Create account</button>
       </form>
@@ -154,8 +201,8 @@ export function renderDashboard() {
         <div class="who">${state.user.email} <button class="link" id="logout">Sign out</button></div>
       </header>
       <section class="hero ${status}">
-        <button id="powerBtn" class="power ${status}"${disabled}><span class="dial-ring"></span>${logoSvg(88)}</button>
-        <h2>${heroTitle(flags)}</h2>
+        <button id="powerBtn" class="power ${status}" aria-label="${toggleButtonText(flags)}"${disabled}><span class="dial-ring"></span>${logoSvg(88)}</button>
+        <h2 aria-live="polite">${heroTitle(flags)}</h2>
         ${heroLines(flags)}
       </section>
       <section class="card">
@@ -168,7 +215,7 @@ export function renderDashboard() {
         ${advancedSwitches.map(renderSwitch)}
       </section>
       ${config && config.tunnelLive !== true ? html`<p class="note">${config.note}</p>` : ""}
-      <p class="err">${state.error}</p>
+      <p class="err" role="alert">${state.error}</p>
     </div>`;
 }
 
