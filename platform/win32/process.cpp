@@ -64,6 +64,11 @@ using Clock = std::chrono::steady_clock;
 // left the job can still hold the pipes, and its output is not the tool's.
 constexpr std::chrono::milliseconds kReadAfterEnd{500};
 
+// A start that reports ERROR_INTERNAL_ERROR lost the new process before its start-up was done
+// (Wine, on a busy machine, now and then does): it never ran the tool, so it is started again,
+// a few times.
+constexpr int kStartAttempts = 3;
+
 // Only a missing file or folder means the tool is not there; any other failure is the system's
 // to tell.
 RunFailure start_failure_kind(DWORD code) {
@@ -142,10 +147,15 @@ RunResult<Tool> start(std::string_view name, const std::vector<std::string>& arg
         kCreationFlags | CREATE_SUSPENDED | (inherited.any() ? EXTENDED_STARTUPINFO_PRESENT : 0);
     PROCESS_INFORMATION started{};
     // The environment and the current folder are this process's.
-    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, inherited.any(), flags,
-                        nullptr, nullptr, &startup.StartupInfo, &started)) {
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, inherited.any(),
+                           flags, nullptr, nullptr, &startup.StartupInfo, &started)) {
+            break;
+        }
         const DWORD code = GetLastError();
-        return RunError{start_failure_kind(code), system_error_text(static_cast<int>(code))};
+        if (code != ERROR_INTERNAL_ERROR || attempt == kStartAttempts)
+            return RunError{start_failure_kind(code), system_error_text(static_cast<int>(code))};
+        Sleep(static_cast<DWORD>(50 * attempt));
     }
     UniqueKernelHandle thread(started.hThread);
     Tool tool{UniqueKernelHandle(started.hProcess), std::move(job).value()};
