@@ -5,10 +5,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "../failure_tables.hpp"
+#include "shell/serial_worker.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
 namespace {
@@ -116,6 +120,25 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     [] { return veltaro::vpn_status("veltaro"); }, "connected"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The program's exit stops its command worker, which lets the running command end: with a
+// status tool that never ends, that is the query's deadline, and the tool goes with it.
+TEST_F(HostileTunnelTools, StoppingTheWorkerDuringAHangingQueryEndsAtTheDeadline) {
+    const std::string started = temp_ / "query-started";
+    put_first("sc", "echo $$ > '" + started + "'; /bin/sleep 1000");
+    std::optional<veltaro::CommandResult> answer;
+    {
+        shell::SerialWorker worker;
+        worker.post([&answer] { answer = veltaro::vpn_status("veltaro"); });
+        while (!scratch::read_file(started).value_or("").ends_with("\n")) usleep(10000);
+        worker.stop();
+    }
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(status_of(*answer), "error: sc did not finish within 10 seconds");
+    const pid_t tool = std::stoi(*scratch::read_file(started));
+    // Killed and reaped by the run: not even a zombie of it is left.
+    EXPECT_NE(kill(tool, 0), 0) << "the tool outlived the worker";
+}
 
 class ReapedTool : public standin::StandinTest {};
 
