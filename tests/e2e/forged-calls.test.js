@@ -41,6 +41,8 @@ test("a valid call followed by a NUL and a tail is refused", async (t) => {
   const { folders, launch } = await openSession(t);
   const app = await launch();
   await app.waitForView("sign-in");
+  // The sign-in view comes at once; the status query at start follows.
+  await waitFor("the status query at start", () => toolCalls(folders.records).length === 1);
   const before = toolCalls(folders.records);
 
   await app.inspector.evaluate(
@@ -61,6 +63,8 @@ test("a page of another origin gets the invoke key, and its calls are refused", 
   const { folders, launch } = await openSession(t);
   const app = await launch();
   await app.waitForView("sign-in");
+  // The sign-in view comes at once; the status query at start follows.
+  await waitFor("the status query at start", () => toolCalls(folders.records).length === 1);
   const before = toolCalls(folders.records);
 
   await app.inspector.evaluate(`location.href = ${JSON.stringify(`${origin}/elsewhere.html`)}`);
