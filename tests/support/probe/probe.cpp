@@ -6,12 +6,13 @@
 //   VELTARO_PROBE_MARKER      reported as it is
 //   VELTARO_PROBE_HANDLE      a handle's value (decimal) in the starting process: the report
 //                             names the file it leads to here, if it was inherited
-//   VELTARO_PROBE_CHILD       a file: start a copy of itself that holds this one's standard
-//                             streams and sleeps, and write its process id to the file, then
 //   VELTARO_PROBE_ERR_FILE    that file's bytes on standard error, then
 //   VELTARO_PROBE_ERR_BYTES   that many "e" on standard error, then
 //   VELTARO_PROBE_OUT_FILE    that file's bytes on standard output, then
 //   VELTARO_PROBE_OUT_BYTES   that many "o" on standard output (in pieces: it may be a flood)
+//   VELTARO_PROBE_CHILD       a file: then start a copy of itself that holds this one's
+//                             standard streams, writes nothing and sleeps, and write its
+//                             process id to the file
 //   VELTARO_PROBE_SLEEP_MS    then sleep that long
 //   VELTARO_PROBE_EXIT        the exit code (32 bits, decimal)
 #include <fcntl.h>
@@ -61,8 +62,12 @@ void write_count(std::FILE* stream, const wchar_t* variable, char fill) {
 void start_sleeping_child(const std::wstring& pid_file) {
     wchar_t own[MAX_PATH];
     GetModuleFileNameW(nullptr, own, MAX_PATH);
-    SetEnvironmentVariableW(L"VELTARO_PROBE_CHILD", nullptr);
-    SetEnvironmentVariableW(L"VELTARO_PROBE_REPORT", nullptr);
+    // The child only holds the streams: it writes nothing of the parent's.
+    for (const wchar_t* knob :
+         {L"VELTARO_PROBE_CHILD", L"VELTARO_PROBE_REPORT", L"VELTARO_PROBE_ERR_FILE",
+          L"VELTARO_PROBE_ERR_BYTES", L"VELTARO_PROBE_OUT_FILE", L"VELTARO_PROBE_OUT_BYTES"}) {
+        SetEnvironmentVariableW(knob, nullptr);
+    }
     SetEnvironmentVariableW(L"VELTARO_PROBE_SLEEP_MS", L"1000000");
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -78,7 +83,6 @@ void start_sleeping_child(const std::wstring& pid_file) {
         CloseHandle(started.hThread);
         CloseHandle(started.hProcess);
     }
-    SetEnvironmentVariableW(L"VELTARO_PROBE_SLEEP_MS", nullptr);
 }
 
 void write_file(std::FILE* stream, const wchar_t* variable) {
@@ -120,15 +124,17 @@ int wmain(int argc, wchar_t** argv) {
             << report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
-    if (auto pid_file = environment(L"VELTARO_PROBE_CHILD"))
-        start_sleeping_child(*pid_file);
     write_file(stderr, L"VELTARO_PROBE_ERR_FILE");
     write_count(stderr, L"VELTARO_PROBE_ERR_BYTES", 'e');
     write_file(stdout, L"VELTARO_PROBE_OUT_FILE");
     write_count(stdout, L"VELTARO_PROBE_OUT_BYTES", 'o');
     std::fflush(stdout);
     std::fflush(stderr);
-    if (auto sleep = environment(L"VELTARO_PROBE_SLEEP_MS"))
+    // Read before the child's start changes the environment.
+    const auto sleep = environment(L"VELTARO_PROBE_SLEEP_MS");
+    if (auto pid_file = environment(L"VELTARO_PROBE_CHILD"))
+        start_sleeping_child(*pid_file);
+    if (sleep)
         Sleep(static_cast<DWORD>(std::stoul(*sleep)));
 
     auto code = environment(L"VELTARO_PROBE_EXIT");
