@@ -2,6 +2,7 @@
 #include "assets/asset_store.hpp"
 #include "context/build_app_context.hpp"
 #include "platform/fatal.hpp"
+#include "platform/process.hpp"
 #include "platform/thread.hpp"
 #include "shell/builder.hpp"
 #include "startup/context_thread.hpp"
@@ -23,6 +24,9 @@ namespace {
 // Command-line arguments are not read.
 int main() {
     platform::name_main_thread();
+    // Before any thread: an ignored SIGCHLD handed down by whoever started us would let the
+    // system reap the tools before their end can be learnt.
+    platform::reset_child_signal();
     try {
         run();
     } catch (const platform::FatalError& error) {

@@ -1,14 +1,23 @@
 #include "platform/captured_run_result.hpp"
 
+#include <algorithm>
+
 namespace platform {
 
-Result<CapturedRun> captured_run_result(CapturedRun run,
-                                        const std::optional<std::string>& read_failure,
-                                        const Result<ExitStatus>& status) {
+void keep_bounded(std::string& text, const char* bytes, std::size_t count) {
+    const std::size_t room = kCapturedBytesKept - std::min(text.size(), kCapturedBytesKept);
+    text.append(bytes, std::min(count, room));
+}
+
+RunResult<CapturedRun> captured_run_result(CapturedRun run,
+                                           const std::optional<std::string>& read_failure,
+                                           const RunResult<ExitStatus>& status) {
+    if (!status && status.failure().kind == RunFailure::timed_out)
+        return status.failure();
     if (read_failure)
-        return fail(*read_failure);
+        return RunError{RunFailure::result_unknown, *read_failure};
     if (!status)
-        return fail(status.error());
+        return status.failure();
     run.status = status.value();
     return run;
 }

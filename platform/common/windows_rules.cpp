@@ -89,3 +89,15 @@ std::string command_line(std::string_view program_name, const std::vector<std::s
 }
 
 }  // namespace platform::windows
+
+namespace platform::windows {
+
+bool is_absolute_path(std::string_view path) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (path.size() >= 3 && letter(path[0]) && path[1] == ':' && separator(path[2]))
+        return true;
+    return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+}
+
+}  // namespace platform::windows

@@ -90,6 +90,10 @@ std::string join_path(std::string_view folder, std::string_view part) {
     return joined;
 }
 
+bool is_absolute_path(std::string_view path) {
+    return path.starts_with('/');
+}
+
 Result<void> create_private_folders(std::string_view path) {
     if (posix::holds_nul(path))
         return fail(std::string(error_texts::kNulInPath));

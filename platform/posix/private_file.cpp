@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include "path_checks.hpp"
 #include "platform/error_texts.hpp"
 #include "platform/files.hpp"
+#include "platform/new_file_names.hpp"
 #include "platform/random.hpp"
 #include "platform/system_error.hpp"
 #include "platform/write_in_full.hpp"
@@ -90,14 +92,42 @@ class NewFile {
     bool kept_ = false;
 };
 
+std::string new_file_prefix(const std::string& name) {
+    return "." + name.substr(0, 32) + ".new-";
+}
+
+// Removes the new files that earlier writes of this file left behind, killed before they could
+// remove them: each holds a copy of the key. Only the user's own regular files of exactly that
+// pattern go; links are not followed, and nothing that cannot be read is a failure of the write.
+void remove_left_new_files(int folder, const std::string& name) {
+    UniqueFd listing_fd(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing_fd)
+        return;
+    DIR* listing = fdopendir(listing_fd.get());
+    if (listing == nullptr)
+        return;
+    (void)listing_fd.release();  // closedir closes it
+    const std::string prefix = new_file_prefix(name);
+    while (const dirent* entry = readdir(listing)) {
+        if (!is_new_file_name(entry->d_name, prefix, ""))
+            continue;
+        struct stat info;
+        if (fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == geteuid()) {
+            unlinkat(folder, entry->d_name, 0);
+        }
+    }
+    closedir(listing);
+}
+
 Result<NewFile> create_new_file(int folder, const std::string& name) {
     // A few tries, in case a name is taken; each is new to the folder.
     int code = EEXIST;
     for (int attempt = 0; attempt < 8 && code == EEXIST; ++attempt) {
-        auto suffix = random_hex(8);
+        auto suffix = random_hex(kNewFileRandomBytes);
         if (!suffix)
             return fail(suffix.error());
-        std::string temp = "." + name.substr(0, 32) + ".new-" + suffix.value();
+        std::string temp = new_file_prefix(name) + suffix.value();
         UniqueFd file(openat(folder, temp.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file)
@@ -145,6 +175,7 @@ Result<void> write_private_file(std::string_view path, std::string_view bytes) {
     if (auto replaceable = check_replaceable(folder_fd, name, path_text); !replaceable)
         return replaceable;
 
+    remove_left_new_files(folder_fd, name);
     auto file = create_new_file(folder_fd, name);
     if (!file)
         return fail(file.error());

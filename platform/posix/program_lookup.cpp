@@ -1,5 +1,6 @@
 #include "platform/program_lookup.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,9 +31,12 @@ bool is_absolute(std::string_view entry) {
     return entry.starts_with('/');
 }
 
-bool is_existing_file(const std::string& path) {
+// As a shell looks: a file that cannot be run (a folder, a device, a file without the right to
+// run it) does not hide the program further down PATH.
+bool is_runnable_file(const std::string& path) {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -49,7 +53,7 @@ Result<std::string> find_program(std::string_view name) {
         folders.push_back(*own);
     for (auto& entry : path_list_entries(get_env("PATH").value_or(""), ':', is_absolute))
         folders.push_back(std::move(entry));
-    return first_in_folders(folders, wanted, is_existing_file);
+    return first_in_folders(folders, wanted, is_runnable_file);
 }
 
 }  // namespace platform

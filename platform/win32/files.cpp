@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "platform/error_texts.hpp"
+#include "platform/new_file_names.hpp"
 #include "platform/random.hpp"
 #include "platform/system_error.hpp"
+#include "platform/windows_rules.hpp"
 #include "platform/write_in_full.hpp"
 #include "unique_kernel_handle.hpp"
 #include "wide_text.hpp"
@@ -93,12 +95,37 @@ Result<void> create_folder_chain(const std::wstring& path, bool own) {
     return fail(system_error_text(static_cast<int>(code)));
 }
 
+constexpr std::wstring_view kNewFileSuffix = L".tmp";
+
 // A name for the new content beside the file, so that renaming it over the file is one step.
 Result<std::wstring> sibling_temp_path(const std::wstring& path) {
-    auto suffix = random_hex(8);
+    auto suffix = random_hex(kNewFileRandomBytes);
     if (!suffix)
         return fail(suffix.error());
-    return path + L"." + win32::to_wide(suffix.value()) + L".tmp";
+    return path + L"." + win32::to_wide(suffix.value()) + std::wstring(kNewFileSuffix);
+}
+
+// Removes the new files that earlier writes of this file left behind, killed before they could
+// remove them: each holds a copy of the key. Only plain files of exactly that pattern go, never
+// a folder or a link; nothing here is a failure of the write.
+void remove_left_new_files(const std::wstring& path) {
+    std::size_t cut = path.size();
+    while (cut > 0 && !is_separator(path[cut - 1])) --cut;
+    const std::wstring folder = path.substr(0, cut);
+    const std::string prefix = win32::to_utf8(path.substr(cut)) + ".";
+    const std::string suffix = win32::to_utf8(kNewFileSuffix);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const DWORD kinds = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+        if ((found.dwFileAttributes & kinds) == 0 &&
+            is_new_file_name(win32::to_utf8(found.cFileName), prefix, suffix)) {
+            DeleteFileW((folder + found.cFileName).c_str());
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 Result<void> write_content(UniqueKernelHandle& file, std::string_view bytes) {
@@ -147,6 +174,10 @@ std::string join_path(std::string_view folder, std::string_view part) {
     return joined;
 }
 
+bool is_absolute_path(std::string_view path) {
+    return windows::is_absolute_path(path);
+}
+
 Result<void> create_private_folders(std::string_view path) {
     if (win32::holds_nul(path))
         return fail(std::string(error_texts::kNulInWinapiString));
@@ -163,6 +194,7 @@ Result<void> write_private_file(std::string_view path, std::string_view bytes) {
         return fail(found.error());
     if (found.value() && is_link(*found.value()))
         return fail(error_texts::refused_path(path, error_texts::kSymbolicLink));
+    remove_left_new_files(target);
     auto temp = sibling_temp_path(target);
     if (!temp)
         return fail(temp.error());

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -56,27 +58,83 @@ ChildStreams own_streams() {
                         inheritable_copy(STD_ERROR_HANDLE)};
 }
 
-// Looks the program up and starts it with the streams; the command line names it as given.
-// Gives the process's handle.
-Result<UniqueKernelHandle> start(std::string_view name, const std::vector<std::string>& arguments,
-                                 const ChildStreams& streams) {
+using Clock = std::chrono::steady_clock;
+
+// How long reading goes on once the tool has ended and its job is gone: only something that
+// left the job can still hold the pipes, and its output is not the tool's.
+constexpr std::chrono::milliseconds kReadAfterEnd{500};
+
+// A start that reports ERROR_INTERNAL_ERROR lost the new process before its start-up was done
+// (Wine, on a busy machine, now and then does): it never ran the tool, so it is started again,
+// a few times.
+constexpr int kStartAttempts = 3;
+
+// Only a missing file or folder means the tool is not there; any other failure is the system's
+// to tell.
+RunFailure start_failure_kind(DWORD code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? RunFailure::not_found
+                                                                        : RunFailure::not_started;
+}
+
+RunError not_started(std::string text) {
+    return RunError{RunFailure::not_started, std::move(text)};
+}
+
+// A job that kills every process in it when its last handle closes.
+Result<UniqueKernelHandle> new_job() {
+    UniqueKernelHandle job(CreateJobObjectW(nullptr, nullptr));
+    if (!job)
+        return fail(last_system_error_text());
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                 sizeof limits)) {
+        return fail(last_system_error_text());
+    }
+    return job;
+}
+
+// A started tool and the job it runs in, with all it starts. Its run ends with the whole job,
+// however the run ends.
+struct Tool {
+    UniqueKernelHandle process;
+    UniqueKernelHandle job;
+
+    void end_job() const {
+        if (job)
+            TerminateJobObject(job.get(), 1);
+    }
+};
+
+DWORD milliseconds_until(Clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    return static_cast<DWORD>(std::clamp<long long>(left.count() + 1, 0, 60 * 60 * 1000));
+}
+
+// Looks the program up and starts it with the streams, in a job of its own; the command line
+// names it as given.
+RunResult<Tool> start(std::string_view name, const std::vector<std::string>& arguments,
+                      const ChildStreams& streams) {
     if (win32::holds_nul(name))
-        return fail(std::string(error_texts::kNulInArgument));
+        return not_started(std::string(error_texts::kNulInArgument));
     for (const auto& argument : arguments) {
         if (win32::holds_nul(argument))
-            return fail(std::string(error_texts::kNulInArgument));
+            return not_started(std::string(error_texts::kNulInArgument));
     }
     auto path = find_program(name);
     if (!path)
-        return fail(path.error());
+        return RunError{RunFailure::not_found, path.error()};
     const std::wstring application = win32::to_wide(path.value());
     std::wstring line = win32::to_wide(windows::command_line(name, arguments));
+    auto job = new_job();
+    if (!job)
+        return not_started(job.error());
 
     // The tool inherits its standard streams and no other handle of this process.
     win32::InheritedHandles inherited{streams.input.get(), streams.output.get(),
                                       streams.error.get()};
     if (auto prepared = inherited.prepare(); !prepared)
-        return fail(prepared.error());
+        return not_started(prepared.error());
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
@@ -84,24 +142,53 @@ Result<UniqueKernelHandle> start(std::string_view name, const std::vector<std::s
     startup.StartupInfo.hStdOutput = streams.output.get();
     startup.StartupInfo.hStdError = streams.error.get();
     startup.lpAttributeList = inherited.attributes();
-    const DWORD flags = kCreationFlags | (inherited.any() ? EXTENDED_STARTUPINFO_PRESENT : 0);
+    // Suspended until it is in its job, so that nothing it starts can escape the job.
+    const DWORD flags =
+        kCreationFlags | CREATE_SUSPENDED | (inherited.any() ? EXTENDED_STARTUPINFO_PRESENT : 0);
     PROCESS_INFORMATION started{};
     // The environment and the current folder are this process's.
-    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, inherited.any(), flags,
-                        nullptr, nullptr, &startup.StartupInfo, &started)) {
-        return fail(last_system_error_text());
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, inherited.any(),
+                           flags, nullptr, nullptr, &startup.StartupInfo, &started)) {
+            break;
+        }
+        const DWORD code = GetLastError();
+        if (code != ERROR_INTERNAL_ERROR || attempt == kStartAttempts)
+            return RunError{start_failure_kind(code), system_error_text(static_cast<int>(code))};
+        Sleep(static_cast<DWORD>(50 * attempt));
     }
-    CloseHandle(started.hThread);
-    return UniqueKernelHandle(started.hProcess);
+    UniqueKernelHandle thread(started.hThread);
+    Tool tool{UniqueKernelHandle(started.hProcess), std::move(job).value()};
+    if (!AssignProcessToJobObject(tool.job.get(), tool.process.get()) ||
+        ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+        const std::string text = last_system_error_text();
+        TerminateProcess(tool.process.get(), 1);
+        WaitForSingleObject(tool.process.get(), INFINITE);
+        return not_started(text);
+    }
+    return tool;
 }
 
-Result<ExitStatus> wait_for(const UniqueKernelHandle& process) {
-    if (WaitForSingleObject(process.get(), INFINITE) == WAIT_FAILED)
-        return fail(last_system_error_text());
+RunResult<ExitStatus> exit_status(const Tool& tool) {
     DWORD code = 0;
-    if (!GetExitCodeProcess(process.get(), &code))
-        return fail(last_system_error_text());
+    if (!GetExitCodeProcess(tool.process.get(), &code)) {
+        return RunError{RunFailure::result_unknown, last_system_error_text()};
+    }
     return ExitStatus{ExitStatus::Kind::exited, code};
+}
+
+RunError kill_for_deadline(std::string_view name, const Tool& tool, std::chrono::seconds deadline) {
+    tool.end_job();
+    WaitForSingleObject(tool.process.get(), INFINITE);
+    return RunError{RunFailure::timed_out, error_texts::did_not_finish(name, deadline.count())};
+}
+
+// Until the tool's end or the deadline; false at the deadline.
+RunResult<bool> wait_for_end(const Tool& tool, Clock::time_point deadline) {
+    const DWORD woken = WaitForSingleObject(tool.process.get(), milliseconds_until(deadline));
+    if (woken == WAIT_FAILED)
+        return RunError{RunFailure::result_unknown, last_system_error_text()};
+    return woken == WAIT_OBJECT_0;
 }
 
 // One captured stream: our end of a pipe, read with overlapped reads.
@@ -147,7 +234,7 @@ class PipeReader {
             end(code);
             return;
         }
-        text_.append(buffer_.data(), got);
+        keep_bounded(text_, buffer_.data(), got);
         start_read();
     }
 
@@ -163,7 +250,7 @@ class PipeReader {
     UniqueKernelHandle event_;
     std::string& text_;
     OVERLAPPED overlapped_{};
-    std::array<char, 65536> buffer_{};
+    std::array<char, 16384> buffer_{};
     bool pending_ = false;
     bool open_ = true;
     std::optional<std::string> failure_;
@@ -217,14 +304,19 @@ Result<UniqueKernelHandle> new_event() {
     return event;
 }
 
-// Reads both streams as they fill, on this thread, until both have ended; neither can block
-// the tool while the other is silent. The first failure is reported after the rest is read.
-std::optional<std::string> read_both(PipeReader& out, PipeReader& err) {
+// Reads both streams as they fill, on this thread, until the tool has ended (then on for a
+// short while, for what it left in the pipes) or the deadline has passed; neither stream can
+// block the tool while the other is silent. False at the deadline. The first read failure is
+// reported.
+bool read_both(const Tool& tool, PipeReader& out, PipeReader& err, Clock::time_point deadline,
+               std::optional<std::string>& failure) {
     PipeReader* readers[2] = {&out, &err};
     for (PipeReader* reader : readers) reader->start_read();
+    bool ended = false;
+    Clock::time_point stop = deadline;
     while (out.open() || err.open()) {
-        HANDLE events[2];
-        PipeReader* waiting[2];
+        HANDLE events[3];
+        PipeReader* waiting[3] = {};
         DWORD count = 0;
         for (PipeReader* reader : readers) {
             if (reader->open()) {
@@ -232,43 +324,76 @@ std::optional<std::string> read_both(PipeReader& out, PipeReader& err) {
                 waiting[count++] = reader;
             }
         }
-        const DWORD woken = WaitForMultipleObjects(count, events, FALSE, INFINITE);
-        if (woken >= WAIT_OBJECT_0 + count)
-            return last_system_error_text();
-        waiting[woken - WAIT_OBJECT_0]->finish_read();
+        if (!ended)
+            events[count++] = tool.process.get();
+        const DWORD woken = WaitForMultipleObjects(count, events, FALSE, milliseconds_until(stop));
+        if (woken == WAIT_TIMEOUT)
+            break;
+        if (woken >= WAIT_OBJECT_0 + count) {
+            failure = last_system_error_text();
+            break;
+        }
+        PipeReader* reader = waiting[woken - WAIT_OBJECT_0];
+        if (reader != nullptr) {
+            reader->finish_read();
+            continue;
+        }
+        // The tool has ended: what it left running goes, and with it the pipes' last writers.
+        ended = true;
+        tool.end_job();
+        stop = std::min(deadline, Clock::now() + kReadAfterEnd);
     }
-    if (out.failure())
-        return out.failure();
-    return err.failure();
+    if (!failure)
+        failure = out.failure() ? out.failure() : err.failure();
+    if (ended)
+        return true;
+    auto in_time = wait_for_end(tool, deadline);
+    if (in_time && !in_time.value())
+        return false;
+    tool.end_job();
+    return true;
 }
 
 }  // namespace
 
-Result<ExitStatus> run_program(std::string_view name, const std::vector<std::string>& arguments) {
+RunResult<ExitStatus> run_program(std::string_view name, const std::vector<std::string>& arguments,
+                                  std::chrono::seconds deadline) {
+    const Clock::time_point end = Clock::now() + deadline;
     const ChildStreams streams = own_streams();
     auto started = start(name, arguments, streams);
     if (!started)
-        return fail(started.error());
-    return wait_for(started.value());
+        return started.failure();
+    const Tool& tool = started.value();
+    auto in_time = wait_for_end(tool, end);
+    if (!in_time) {
+        tool.end_job();
+        return in_time.failure();
+    }
+    if (!in_time.value())
+        return kill_for_deadline(name, tool, deadline);
+    tool.end_job();
+    return exit_status(tool);
 }
 
-Result<CapturedRun> run_program_captured(std::string_view name,
-                                         const std::vector<std::string>& arguments) {
+RunResult<CapturedRun> run_program_captured(std::string_view name,
+                                            const std::vector<std::string>& arguments,
+                                            std::chrono::seconds deadline) {
+    const Clock::time_point end = Clock::now() + deadline;
     auto null = null_device_for_reading();
     if (!null)
-        return fail(null.error());
+        return not_started(null.error());
     auto out = make_capture_pipe();
     if (!out)
-        return fail(out.error());
+        return not_started(out.error());
     auto err = make_capture_pipe();
     if (!err)
-        return fail(err.error());
+        return not_started(err.error());
     auto out_event = new_event();
     if (!out_event)
-        return fail(out_event.error());
+        return not_started(out_event.error());
     auto err_event = new_event();
     if (!err_event)
-        return fail(err_event.error());
+        return not_started(err_event.error());
 
     ChildStreams streams{std::move(null).value(), std::move(out.value().theirs),
                          std::move(err.value().theirs)};
@@ -276,20 +401,26 @@ Result<CapturedRun> run_program_captured(std::string_view name,
     // The tool holds its own copies of the write ends; ours must go for the reads to end.
     streams = ChildStreams{};
     if (!started)
-        return fail(started.error());
+        return started.failure();
+    const Tool& tool = started.value();
 
     CapturedRun run;
     std::optional<std::string> read_failure;
+    bool in_time = false;
     {
         PipeReader out_reader(std::move(out.value().ours), std::move(out_event).value(),
                               run.standardOutput);
         PipeReader err_reader(std::move(err.value().ours), std::move(err_event).value(),
                               run.standardError);
-        read_failure = read_both(out_reader, err_reader);
+        in_time = read_both(tool, out_reader, err_reader, end, read_failure);
     }
-    // Our read ends are closed: after a failed read the tool cannot block on a full pipe.
-    auto status = wait_for(started.value());
-    return captured_run_result(std::move(run), read_failure, status);
+    // Our read ends are closed: nobody drains the pipes, and the tool cannot block on one.
+    if (!in_time)
+        return kill_for_deadline(name, tool, deadline);
+    return captured_run_result(std::move(run), read_failure, exit_status(tool));
 }
+
+// Windows has no child-ended signal.
+void reset_child_signal() {}
 
 }  // namespace platform

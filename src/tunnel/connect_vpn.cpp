@@ -6,13 +6,34 @@
 #include "tunnel/tunnel_names.hpp"
 
 namespace veltaro {
+namespace {
+
+// Only a missing tool is worth the install hint.
+std::string run_failure_text(const platform::RunError& error) {
+    using platform::RunFailure;
+    switch (error.kind) {
+        case RunFailure::not_found:
+            return tunnel::messages::could_not_start_wireguard(error.text);
+        case RunFailure::not_started:
+            return tunnel::messages::wireguard_refused_to_start(error.text);
+        case RunFailure::timed_out:
+            return error.text;
+        case RunFailure::result_unknown:
+            return tunnel::messages::tool_result_unknown(tunnel::messages::kWireguardToolLabel,
+                                                         error.text);
+    }
+    return error.text;
+}
+
+}  // namespace
 
 CommandResult connect_vpn(const std::string& config, const std::string& name) {
     if (tunnel::is_refused_tunnel_name(name))
         return fail_with(tunnel::messages::refused_tunnel_name());
 
+    // An empty or relative value would put the key file below whatever the current folder is.
     auto app_data = platform::get_env(std::string(tunnel::kAppDataVariable));
-    if (!app_data)
+    if (!app_data || !platform::is_absolute_path(*app_data))
         return fail_with(tunnel::messages::app_data_not_set());
 
     // The file holds the tunnel's private key: the folder and the file are the user's alone.
@@ -26,9 +47,10 @@ CommandResult connect_vpn(const std::string& config, const std::string& name) {
     }
 
     auto status =
-        platform::run_program(tunnel::kWireguardTool, {std::string(tunnel::kInstallSwitch), file});
+        platform::run_program(tunnel::kWireguardTool, {std::string(tunnel::kInstallSwitch), file},
+                              tunnel::kInstallDeadline);
     if (!status)
-        return fail_with(tunnel::messages::could_not_start_wireguard(status.error()));
+        return fail_with(run_failure_text(status.failure()));
     if (!status.value().success()) {
         return fail_with(
             tunnel::messages::tunnel_tool_exited(platform::exit_status_text(status.value())));

@@ -6,8 +6,13 @@
 namespace veltaro {
 
 CommandResult disconnect_vpn(const std::string& name) {
-    auto status = platform::run_program(tunnel::kWireguardTool,
-                                        {std::string(tunnel::kUninstallSwitch), name});
+    auto status =
+        platform::run_program(tunnel::kWireguardTool, {std::string(tunnel::kUninstallSwitch), name},
+                              tunnel::kUninstallDeadline);
+    if (!status && status.failure().kind == platform::RunFailure::result_unknown) {
+        return fail_with(tunnel::messages::tool_result_unknown(
+            tunnel::messages::kWireguardToolLabel, status.error()));
+    }
     if (!status)
         return fail_with(tunnel::messages::failed_to_stop_tunnel(status.error()));
     // A removal the tool refused leaves the tunnel running: the page must not call it gone.

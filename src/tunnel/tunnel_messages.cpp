@@ -25,6 +25,14 @@ std::string could_not_start_wireguard(const std::string& system_error) {
            "/install; linux/mac: wireguard-tools).";
 }
 
+std::string wireguard_refused_to_start(const std::string& system_error) {
+    return "Could not start the WireGuard tool (" + system_error + ").";
+}
+
+std::string tool_result_unknown(std::string_view tool, const std::string& system_error) {
+    return std::string(tool) + " ran, but its result is unknown (" + system_error + ")";
+}
+
 std::string tunnel_tool_exited(const std::string& exit_status) {
     return "Tunnel tool exited with status " + exit_status +
            ". Run the app with admin/root rights.";

@@ -1,5 +1,6 @@
 #pragma once
 // The names the tunnel commands use on the system and hand to the tools.
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,15 @@ inline constexpr std::string_view kUninstallSwitch = "/uninstalltunnelservice";
 inline constexpr std::string_view kServiceControlTool = "sc";
 inline constexpr std::string_view kQueryVerb = "query";
 inline constexpr std::string_view kRunningState = "RUNNING";
+
+// How long each tool may run before it is killed. Installing starts the tunnel service and, on
+// a first install, creates the network adapter: that can take tens of seconds on a slow or busy
+// machine, and stopping it halfway leaves a half-made tunnel, so it gets two minutes; removal
+// the same. A status query answers in milliseconds; it runs at start and while connected, and
+// closing the window waits for it, so it gets ten seconds.
+inline constexpr std::chrono::seconds kInstallDeadline{120};
+inline constexpr std::chrono::seconds kUninstallDeadline{120};
+inline constexpr std::chrono::seconds kQueryDeadline{10};
 
 inline constexpr std::string_view kStatusConnected = "connected";
 inline constexpr std::string_view kStatusDisconnected = "disconnected";

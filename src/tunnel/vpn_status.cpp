@@ -1,12 +1,18 @@
 #include "platform/process.hpp"
 #include "tunnel/tunnel_commands.hpp"
+#include "tunnel/tunnel_messages.hpp"
 #include "tunnel/tunnel_names.hpp"
 
 namespace veltaro {
 
 CommandResult vpn_status(const std::string& name) {
     auto run = platform::run_program_captured(
-        tunnel::kServiceControlTool, {std::string(tunnel::kQueryVerb), tunnel::service_name(name)});
+        tunnel::kServiceControlTool, {std::string(tunnel::kQueryVerb), tunnel::service_name(name)},
+        tunnel::kQueryDeadline);
+    if (!run && run.failure().kind == platform::RunFailure::result_unknown) {
+        return fail_with(tunnel::messages::tool_result_unknown(
+            tunnel::messages::kServiceControlToolLabel, run.error()));
+    }
     if (!run)
         return fail_with(run.error());
     // Only the output counts, not its error output or exit code. The word is ASCII, and

@@ -27,10 +27,11 @@ test("a user signs in, connects, disconnects and closes the window", async (t) =
   const app = await launch();
   const { page, person } = app;
 
-  // Start: the page asks for the tunnel's status, then draws the sign-in view.
+  // Start: the page draws the sign-in view and asks for the tunnel's status.
   await app.waitForView("sign-in");
   await person.waitUntilPainted("#loginBtn");
   await person.screenshot(screenshotPath("sign-in"));
+  await waitFor("the status query at start", () => callsOf(folders.records, "sc", "query").length);
   assert.deepEqual(callsOf(folders.records, "sc", "query"), [
     ["sc", "query", "WireGuardTunnel$veltaro"],
   ]);

@@ -44,6 +44,8 @@ test("a valid call followed by a NUL and a tail is refused", async (t) => {
   const { folders, launch } = await openSession(t);
   const app = await launch();
   await app.waitForView("sign-in");
+  // The sign-in view comes at once; the status query at start follows.
+  await waitFor("the status query at start", () => toolCalls(folders.records).length === 1);
   const before = toolCalls(folders.records);
 
   await app.inspector.evaluate(
@@ -88,6 +90,8 @@ test("a page of another origin is never shown, so it never gets the invoke key",
   const { folders, launch } = await openSession(t);
   const app = await launch();
   await app.waitForView("sign-in");
+  // The sign-in view comes at once; the status query at start follows.
+  await waitFor("the status query at start", () => toolCalls(folders.records).length === 1);
   const before = toolCalls(folders.records);
   const marker = await app.inspector.evaluate("(window.__sameDocument = true)");
 

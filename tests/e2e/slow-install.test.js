@@ -115,8 +115,7 @@ test("an answer for a document that has gone does not settle a call of the next 
   );
   await waitForToolAtWork(folders.records);
   await app.inspector.evaluate("location.reload()");
-  // Its page asks the tunnel's status at start, which waits behind the install: the view
-  // comes later.
+  // Its page asks the tunnel's status at start, which waits behind the install.
   await waitFor("the next document", () =>
     app.inspector.evaluate(
       `window.__firstDocument !== true && document.readyState === "complete" &&

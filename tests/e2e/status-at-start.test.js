@@ -10,6 +10,7 @@ import {
   signIn,
   waitForHero,
 } from "./support/steps.js";
+import { waitFor } from "./support/wait.js";
 
 test("a second start while the tunnel service runs shows the connected state after sign-in", async (t) => {
   const { folders, service, launch } = await openSession(t);
@@ -28,9 +29,13 @@ test("a second start while the tunnel service runs shows the connected state aft
   const callsBefore = toolCalls(folders.records).length;
   const requestsBefore = service.requests.length;
 
-  // Second run: the page asks the status at start, and the sign-in view comes first.
+  // Second run: the sign-in view comes at once, and the page asks the status at start.
   const second = await launch();
   await second.waitForView("sign-in");
+  await waitFor(
+    "the status query at start",
+    () => toolCalls(folders.records).length > callsBefore,
+  );
   assert.deepEqual(toolCalls(folders.records).slice(callsBefore), [
     ["sc", "query", "WireGuardTunnel$veltaro"],
   ]);

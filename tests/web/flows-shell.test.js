@@ -54,25 +54,57 @@ beforeEach(() => {
 afterEach(() => clock.restore());
 
 describe("startApp", () => {
-  test("a tunnel found running shows as connected once signed in; nothing is drawn before the answer", async () => {
+  test("the sign-in view is drawn before the status answers; a tunnel found running shows once signed in", async () => {
     const status = deferred();
     bridge.on("vpn_status", () => status.promise);
     const started = flows.startApp();
+    assert.ok(view().isSignIn);
     await settle();
-    assert.equal(view().root.childElementCount, 0);
     assert.deepEqual(bridge.calls, [{ command: "vpn_status", args: { name: "veltaro" } }]);
 
+    // What the user types meanwhile stays: the answer does not draw the sign-in view again.
+    document.getElementById("email").value = "ada@example.com";
     status.resolve("connected");
     await started;
     assert.equal(state.status, "connected");
-    assert.ok(view().isSignIn);
+    assert.equal(document.getElementById("email").value, "ada@example.com");
 
+    service.on("POST", "/auth/login", reply({ token: "t", user: { email: "ada@example.com" } }));
+    service.on("GET", "/servers", reply({ servers: [] }));
+    document.getElementById("password").value = "secret-pw";
+    await flows.submitCredentials("login");
+    assert.equal(view().title, "Protected");
+  });
+
+  test("a sign-in while the start-up status is still out can be made, and its answer is drawn", async () => {
+    const atStart = deferred();
+    bridge.on("vpn_status", () => atStart.promise);
+    const started = flows.startApp();
     service.on("POST", "/auth/login", reply({ token: "t", user: { email: "ada@example.com" } }));
     service.on("GET", "/servers", reply({ servers: [] }));
     document.getElementById("email").value = "ada@example.com";
     document.getElementById("password").value = "secret-pw";
-    await flows.submitCredentials("login");
+    const signingIn = flows.submitCredentials("login");
+    await settle();
+    atStart.resolve("connected");
+    await Promise.all([started, signingIn]);
+    assert.equal(state.status, "connected");
     assert.equal(view().title, "Protected");
+  });
+
+  test("a connect started before the start-up status answers decides", async () => {
+    const atStart = deferred();
+    bridge.on("vpn_status", () => atStart.promise);
+    const started = flows.startApp();
+    signedIn();
+    const { connecting, installed } = await startConnectHeldAtInstall();
+    atStart.resolve("connected");
+    await started;
+    assert.equal(state.status, "connecting");
+    bridge.on("vpn_status", () => "disconnected");
+    installed.reject("Tunnel tool exited with status exit code: 1. Run the app with admin/root rights.");
+    await connecting;
+    assert.equal(state.status, "error");
   });
 
   for (const answer of ["disconnected", "Connected", " connected", null, { status: "connected" }]) {

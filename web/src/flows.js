@@ -42,10 +42,17 @@ function showFailure(status, failure) {
   stateChanged({ revealError: true });
 }
 
+// The sign-in view is drawn at once: a status query that takes its time must not keep the
+// window blank. Its answer sets the status when it comes, unless a flow started meanwhile
+// decides; a status that cannot be read counts as not running, and nothing is shown.
 export async function startApp() {
-  // A tunnel whose status cannot be read counts as not running; nothing is shown.
-  if (insideShell && (await tunnelStatus()) === "connected") state.status = "connected";
   stateChanged();
+  if (!insideShell) return;
+  const turn = presentTurn();
+  if ((await tunnelStatus()) !== "connected" || !turn.current) return;
+  state.status = "connected";
+  // The sign-in view shows no status; a dashboard drawn meanwhile does.
+  if (state.user) stateChanged();
 }
 
 export async function submitCredentials(mode) {

@@ -19,6 +19,12 @@ inline constexpr std::string_view kSymbolicLink = "it is a symbolic link";
 inline constexpr std::string_view kOtherOwner = "it is owned by another user";
 inline constexpr std::string_view kNotRegularFile = "it is not a regular file";
 
+// A tool killed at its deadline: "NAME did not finish within N seconds".
+inline std::string did_not_finish(std::string_view program, long long seconds) {
+    return std::string(program) + " did not finish within " + std::to_string(seconds) +
+           (seconds == 1 ? " second" : " seconds");
+}
+
 // "refusing PATH: REASON"
 inline std::string refused_path(std::string_view path, std::string_view reason) {
     return "refusing " + std::string(path) + ": " + std::string(reason);

@@ -23,6 +23,11 @@ namespace platform {
 // The path `part` inside `folder`; an empty folder gives `part` alone, relative.
 std::string join_path(std::string_view folder, std::string_view part);
 
+// Whether the path names the same place whatever the current folder: on POSIX it begins with a
+// slash; on Windows with a drive letter, a colon and a separator, or with two separators (a
+// share or a device path).
+bool is_absolute_path(std::string_view path);
+
 // Creates the folder and its missing parents. The last folder of the path is the program's own:
 // when it exists already it must be a folder itself, not a link to one (refused). The parents
 // are the user's business: they may be links. POSIX only: new folders are private; the last
@@ -37,6 +42,9 @@ Result<void> create_private_folders(std::string_view path);
 // present, must not be a link: a link is refused, not followed and not replaced.
 // POSIX: the new file is private; the folder must belong to the user and the file be a regular
 // file of the user's; fsync, close, renameat in the folder opened once.
+// New files that earlier writes left behind (killed before they could remove them) are removed
+// first: only the exact pattern of those names, and never a folder or a link (POSIX: only the
+// user's own regular files).
 // Windows: the new file has the default security and full sharing; FlushFileBuffers,
 // CloseHandle, MoveFileExW replacing the old file and writing through.
 Result<void> write_private_file(std::string_view path, std::string_view bytes);

@@ -1,5 +1,5 @@
 #pragma once
-// A value or an error text. Layers hand failures on as values, never as exceptions.
+// A value or an error. Layers hand failures on as values, never as exceptions.
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,35 +11,38 @@ struct Error {
     std::string text;
 };
 
-template <class T>
+// E is Error or a richer record with a `text` of its own (see process.hpp's RunError).
+template <class T, class E = Error>
 class [[nodiscard]] Result {
   public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+    Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
     T& value() & { return std::get<0>(state_); }
     const T& value() const& { return std::get<0>(state_); }
     T&& value() && { return std::get<0>(std::move(state_)); }
-    const std::string& error() const { return std::get<1>(state_).text; }
+    const E& failure() const { return std::get<1>(state_); }
+    const std::string& error() const { return failure().text; }
 
   private:
-    std::variant<T, Error> state_;
+    std::variant<T, E> state_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <class E>
+class [[nodiscard]] Result<void, E> {
   public:
     Result() = default;
-    Result(Error error) : error_(std::move(error.text)) {}
+    Result(E error) : error_(std::move(error)) {}
 
     bool ok() const { return !error_.has_value(); }
     explicit operator bool() const { return ok(); }
-    const std::string& error() const { return *error_; }
+    const E& failure() const { return *error_; }
+    const std::string& error() const { return error_->text; }
 
   private:
-    std::optional<std::string> error_;
+    std::optional<E> error_;
 };
 
 inline Error fail(std::string text) {

@@ -13,6 +13,11 @@ namespace platform::windows {
 // and also with an extension ("nul.txt") or blanks before it.
 bool is_unusable_file_name(std::string_view name);
 
+// Whether Windows reads the path the same whatever the current folder and drive: "C:\..." (or
+// "C:/..."), or a share or device path beginning with two separators. "C:x" and "\x" lean on
+// the current folder of a drive, or on the current drive.
+bool is_absolute_path(std::string_view path);
+
 // The name a program is looked for under: ".exe" is added to a name without a dot.
 std::string search_name(std::string_view name);
 

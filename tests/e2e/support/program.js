@@ -97,11 +97,20 @@ export class ProgramRun {
   }
 }
 
-export async function launchProgram({ program, displayEnv, folders, outputFile }) {
+// `toolsFirst`: a folder of tools found before the stand-ins. `childSignalIgnored`: started as
+// by a parent that ignores SIGCHLD, which the program inherits.
+export async function launchProgram({
+  program,
+  displayEnv,
+  folders,
+  outputFile,
+  toolsFirst = null,
+  childSignalIgnored = false,
+}) {
   const inspectorPort = await freeLoopbackPort();
   const env = {
     ...displayEnv,
-    PATH: `${standInToolsFolder}:${process.env.PATH}`,
+    PATH: `${toolsFirst ? `${toolsFirst}:` : ""}${standInToolsFolder}:${process.env.PATH}`,
     VELTARO_STANDIN_DIR: folders.records,
     APPDATA: folders.appData,
     XDG_DATA_HOME: folders.data,
@@ -110,7 +119,10 @@ export async function launchProgram({ program, displayEnv, folders, outputFile }
     WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${inspectorPort}`,
   };
   // Killed outright if the test process ends first: nothing of it may outlive the test.
-  const child = startProcess(program, [], {
+  const [command, args] = childSignalIgnored
+    ? ["/bin/sh", ["-c", 'trap "" CHLD; exec "$0"', program]]
+    : [program, []];
+  const child = startProcess(command, args, {
     env,
     outputFile,
     ownGroup: true,

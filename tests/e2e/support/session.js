@@ -9,6 +9,8 @@ import { launchProgram } from "./program.js";
 import { startStandInService } from "./stand-ins.js";
 
 // CTest names the program and the build folder; a hand run sets the same variables.
+// VELTARO_E2E_PROGRAM, when set, runs another build of the program instead (the sanitizer
+// build, say).
 function fromEnvironment(name) {
   const value = process.env[name];
   if (!value) throw new Error(`${name} is not set: run the end-to-end tests through ctest`);
@@ -30,7 +32,7 @@ function freshLogFolder() {
 }
 
 export async function openSession(t) {
-  const program = fromEnvironment("VELTARO_PROGRAM");
+  const program = process.env.VELTARO_E2E_PROGRAM || fromEnvironment("VELTARO_PROGRAM");
   const logs = freshLogFolder();
   const root = mkdtempSync(join(tmpdir(), "veltaro-e2e-"));
   const folders = {
@@ -62,8 +64,10 @@ export async function openSession(t) {
   return {
     folders,
     service,
-    async launch() {
+    // Options as launchProgram's: toolsFirst, childSignalIgnored.
+    async launch(options = {}) {
       const programRun = await launchProgram({
+        ...options,
         program,
         displayEnv: display.env,
         folders,

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../platform/scratch.hpp"
+#include "../platform/test_deadline.hpp"
 #include "bridge_fixture.hpp"
 #include "platform/process.hpp"
 #include "shell/page_scripts.hpp"
@@ -17,7 +18,7 @@ using nlohmann::json;
 std::string run_page(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {VELTARO_SOURCE_DIR "/tests/native/bridge/page_harness.mjs"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    auto run = platform::run_program_captured(VELTARO_NODE, argv);
+    auto run = platform::run_program_captured(VELTARO_NODE, argv, test_deadline::kGenerous);
     if (!run) {
         ADD_FAILURE() << run.error();
         return "";

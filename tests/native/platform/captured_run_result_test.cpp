@@ -1,4 +1,4 @@
-// Which outcome a captured run reports when its reads or its wait fail.
+// Which outcome a captured run reports when its reads or its wait fail, and what it keeps.
 #include "platform/captured_run_result.hpp"
 
 #include <gtest/gtest.h>
@@ -6,24 +6,32 @@
 namespace {
 
 using platform::ExitStatus;
-using platform::Result;
+using platform::RunError;
+using platform::RunFailure;
+using platform::RunResult;
 
-TEST(CapturedRunResult, AFailedReadCountsBeforeAFailedWait) {
+TEST(CapturedRunResult, ADeadlineCountsFirstThenAFailedReadThenAFailedWait) {
+    const RunError timed_out{RunFailure::timed_out, "sc did not finish within 1 second"};
+    const RunError wait_failed{RunFailure::result_unknown, "wait failed"};
     struct Case {
         const char* name;
         std::optional<std::string> readFailure;
-        Result<ExitStatus> status;
+        RunResult<ExitStatus> status;
+        RunFailure kind;
         const char* error;
     };
     const Case cases[] = {
-        {"both fail", "read failed", platform::fail("wait failed"), "read failed"},
-        {"the read fails", "read failed", ExitStatus{}, "read failed"},
-        {"the wait fails", std::nullopt, platform::fail("wait failed"), "wait failed"},
+        {"both fail", "read failed", wait_failed, RunFailure::result_unknown, "read failed"},
+        {"the read fails", "read failed", ExitStatus{}, RunFailure::result_unknown, "read failed"},
+        {"the wait fails", std::nullopt, wait_failed, RunFailure::result_unknown, "wait failed"},
+        {"deadline and a failed read", "read failed", timed_out, RunFailure::timed_out,
+         "sc did not finish within 1 second"},
     };
     for (const Case& c : cases) {
         auto result = platform::captured_run_result({}, c.readFailure, c.status);
         ASSERT_FALSE(result) << c.name;
         EXPECT_EQ(result.error(), c.error) << c.name;
+        EXPECT_EQ(result.failure().kind, c.kind) << c.name;
     }
 }
 
@@ -38,6 +46,15 @@ TEST(CapturedRunResult, AWholeRunKeepsItsTextsAndTakesTheStatus) {
     EXPECT_EQ(result.value().standardError, "err");
     EXPECT_EQ(result.value().status.kind, ExitStatus::Kind::exited);
     EXPECT_EQ(result.value().status.code, 3u);
+}
+
+TEST(KeepBounded, KeepsTheFirstBytesUpToTheBoundAndDropsTheRest) {
+    const std::size_t bound = platform::kCapturedBytesKept;
+    std::string text;
+    platform::keep_bounded(text, std::string(bound - 1, 'a').data(), bound - 1);
+    platform::keep_bounded(text, "bcd", 3);
+    platform::keep_bounded(text, "e", 1);
+    EXPECT_EQ(text, std::string(bound - 1, 'a') + "b");
 }
 
 }  // namespace

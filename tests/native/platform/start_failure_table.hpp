@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/process.hpp"
+#include "test_deadline.hpp"
 
 namespace start_failure_table {
 
@@ -37,10 +38,10 @@ inline std::vector<StartFailure> everywhere() {
 
 // Both ways of running the program refuse it with the row's text.
 inline void expect_refused(const StartFailure& c) {
-    auto status = platform::run_program(c.name, c.arguments);
+    auto status = platform::run_program(c.name, c.arguments, test_deadline::kGenerous);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error(), c.expected);
-    auto captured = platform::run_program_captured(c.name, c.arguments);
+    auto captured = platform::run_program_captured(c.name, c.arguments, test_deadline::kGenerous);
     ASSERT_FALSE(captured.ok());
     EXPECT_EQ(captured.error(), c.expected);
 }

@@ -62,6 +62,17 @@ TEST(WindowsSearchName, AddsExeOnlyWithoutADot) {
     EXPECT_EQ(search_name("a.b.c"), "a.b.c");
 }
 
+TEST(WindowsAbsolutePath, NeedsADriveAndASeparatorOrTwoSeparators) {
+    for (const char* path :
+         {"C:\\Users\\a", "c:/x", "C:\\", "\\\\server\\share", "\\\\?\\C:\\x", "//server/share"}) {
+        EXPECT_TRUE(platform::windows::is_absolute_path(path)) << path;
+    }
+    for (const char* path :
+         {"", ".", "Roaming", "C:", "C:x", "\\Users", "/x", "1:\\x", ".\\Roaming"}) {
+        EXPECT_FALSE(platform::windows::is_absolute_path(path)) << path;
+    }
+}
+
 struct LineCase {
     const char* label;
     std::vector<std::string> arguments;

@@ -31,27 +31,24 @@ TEST_F(ConnectVpn, WritesTheConfigAndInstallsTheService) {
     EXPECT_EQ(recorded("last-install.conf"), kSampleConfig);
 }
 
-TEST_F(ConnectVpn, AbsentAppDataTouchesNothing) {
-    scratch::ScopedEnv no_app_data("APPDATA", std::nullopt);
-    scratch::ScopedCurrentFolder here(temp_.path());
-    auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), "APPDATA not set");
-    EXPECT_FALSE(exists(temp_ / "Veltaro"));
-    EXPECT_FALSE(exists(appData_ + "/Veltaro"));
-    EXPECT_THAT(calls(), IsEmpty());
-}
-
-TEST_F(ConnectVpn, EmptyAppDataPutsTheFolderInTheCurrentFolder) {
-    scratch::ScopedEnv empty_app_data("APPDATA", "");
+// An empty or relative value would put the key below whatever the current folder is: it counts
+// as absent.
+TEST_F(ConnectVpn, AbsentEmptyOrRelativeAppDataTouchesNothing) {
     scratch::fs::create_directories(temp_ / "work");
     scratch::ScopedCurrentFolder here(temp_.path() / "work");
-    auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
-    ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_EQ(scratch::read_file(temp_ / "work/Veltaro/veltaro.conf"), kSampleConfig);
-    EXPECT_THAT(calls(),
-                ElementsAre(Call{"wireguard.exe", "/installtunnelservice",
-                                 std::string("Veltaro") + scratch::kSeparator + "veltaro.conf"}));
+    for (std::optional<std::string> value :
+         {std::optional<std::string>(), std::optional<std::string>(""),
+          std::optional<std::string>("."), std::optional<std::string>("Roaming"),
+          std::optional<std::string>("../Roaming")}) {
+        scratch::ScopedEnv app_data("APPDATA", value);
+        auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
+        ASSERT_FALSE(result.ok()) << value.value_or("<absent>");
+        EXPECT_EQ(result.error(), "APPDATA not set") << value.value_or("<absent>");
+    }
+    EXPECT_THAT(scratch::names_in(temp_.path() / "work"), IsEmpty());
+    EXPECT_THAT(scratch::names_in(temp_.path()), testing::Not(testing::Contains("Veltaro")));
+    EXPECT_FALSE(exists(appData_ + "/Veltaro"));
+    EXPECT_THAT(calls(), IsEmpty());
 }
 
 TEST_F(ConnectVpn, AnEmptyConfigStillRunsTheTool) {

@@ -20,6 +20,11 @@ inline std::string could_not_start(const std::string& system_error) {
            "). Install WireGuard (windows: wireguard.com/install; linux/mac: wireguard-tools).";
 }
 
+// The tool is there but would not start: the system's text, without the install hint.
+inline std::string refused_to_start(const std::string& system_error) {
+    return "Could not start the WireGuard tool (" + system_error + ").";
+}
+
 inline std::string tool_exited(const std::string& exit_status) {
     return "Tunnel tool exited with status " + exit_status +
            ". Run the app with admin/root rights.";

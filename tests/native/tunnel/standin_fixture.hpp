@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../platform/scratch.hpp"
+#include "../platform/test_deadline.hpp"
 #include "platform/process.hpp"
 
 namespace standin {
@@ -87,7 +88,8 @@ class StandinTest : public testing::Test {
         const scratch::fs::path file = folder / scratch::path_of(name + ".conf");
         scratch::write_file(file, "x");
         auto status =
-            platform::run_program("wireguard.exe", {"/installtunnelservice", scratch::text(file)});
+            platform::run_program("wireguard.exe", {"/installtunnelservice", scratch::text(file)},
+                                  test_deadline::kGenerous);
         ASSERT_TRUE(status.ok() && status.value().success()) << testing::PrintToString(name);
     }
 #ifdef _WIN32

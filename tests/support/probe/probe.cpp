@@ -6,15 +6,20 @@
 //   VELTARO_PROBE_MARKER      reported as it is
 //   VELTARO_PROBE_HANDLE      a handle's value (decimal) in the starting process: the report
 //                             names the file it leads to here, if it was inherited
-//   VELTARO_PROBE_ERR_BYTES   that many "e" on standard error, then
 //   VELTARO_PROBE_ERR_FILE    that file's bytes on standard error, then
-//   VELTARO_PROBE_OUT_BYTES   that many "o" on standard output, then
-//   VELTARO_PROBE_OUT_FILE    that file's bytes on standard output
+//   VELTARO_PROBE_ERR_BYTES   that many "e" on standard error, then
+//   VELTARO_PROBE_OUT_FILE    that file's bytes on standard output, then
+//   VELTARO_PROBE_OUT_BYTES   that many "o" on standard output (in pieces: it may be a flood)
+//   VELTARO_PROBE_CHILD       a file: then start a copy of itself that holds this one's
+//                             standard streams, writes nothing and sleeps, and write its
+//                             process id to the file
+//   VELTARO_PROBE_SLEEP_MS    then sleep that long
 //   VELTARO_PROBE_EXIT        the exit code (32 bits, decimal)
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -42,8 +47,41 @@ std::string read_all(std::FILE* stream) {
 
 void write_count(std::FILE* stream, const wchar_t* variable, char fill) {
     if (auto count = environment(variable)) {
-        const std::string bytes(std::stoull(*count), fill);
-        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+        const std::string piece(1 << 16, fill);
+        for (unsigned long long left = std::stoull(*count); left > 0;) {
+            const std::size_t size =
+                static_cast<std::size_t>(std::min<unsigned long long>(left, piece.size()));
+            if (std::fwrite(piece.data(), 1, size, stream) != size)
+                return;
+            left -= size;
+        }
+    }
+}
+
+// A copy of this program that inherits its standard streams and sleeps far beyond any test.
+void start_sleeping_child(const std::wstring& pid_file) {
+    wchar_t own[MAX_PATH];
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    // The child only holds the streams: it writes nothing of the parent's.
+    for (const wchar_t* knob :
+         {L"VELTARO_PROBE_CHILD", L"VELTARO_PROBE_REPORT", L"VELTARO_PROBE_ERR_FILE",
+          L"VELTARO_PROBE_ERR_BYTES", L"VELTARO_PROBE_OUT_FILE", L"VELTARO_PROBE_OUT_BYTES"}) {
+        SetEnvironmentVariableW(knob, nullptr);
+    }
+    SetEnvironmentVariableW(L"VELTARO_PROBE_SLEEP_MS", L"1000000");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started{};
+    std::wstring line = L"probe";
+    if (CreateProcessW(own, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &started)) {
+        std::ofstream{std::filesystem::path(pid_file)} << started.dwProcessId;
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
     }
 }
 
@@ -86,12 +124,18 @@ int wmain(int argc, wchar_t** argv) {
             << report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
-    write_count(stderr, L"VELTARO_PROBE_ERR_BYTES", 'e');
     write_file(stderr, L"VELTARO_PROBE_ERR_FILE");
-    write_count(stdout, L"VELTARO_PROBE_OUT_BYTES", 'o');
+    write_count(stderr, L"VELTARO_PROBE_ERR_BYTES", 'e');
     write_file(stdout, L"VELTARO_PROBE_OUT_FILE");
+    write_count(stdout, L"VELTARO_PROBE_OUT_BYTES", 'o');
     std::fflush(stdout);
     std::fflush(stderr);
+    // Read before the child's start changes the environment.
+    const auto sleep = environment(L"VELTARO_PROBE_SLEEP_MS");
+    if (auto pid_file = environment(L"VELTARO_PROBE_CHILD"))
+        start_sleeping_child(*pid_file);
+    if (sleep)
+        Sleep(static_cast<DWORD>(std::stoul(*sleep)));
 
     auto code = environment(L"VELTARO_PROBE_EXIT");
     // ExitProcess takes the whole 32 bits, where returning from main may not.

@@ -247,6 +247,32 @@ TEST_F(Files, AFailedWriteKeepsTheOldFileWhole) {
     EXPECT_EQ(names_in(temp_.path()), (std::set<std::string>{"veltaro.conf"}));
 }
 
+// A write killed before it could remove its new file leaves a copy of the key beside the file:
+// the next write removes the user's own regular files of exactly that name, and nothing else.
+TEST_F(Files, AWriteRemovesTheNewFilesThatKilledWritesLeft) {
+    const std::string path = temp_ / "veltaro.conf";
+    const std::string left = ".veltaro.conf.new-0123456789abcdef";
+    const std::string left_too = ".veltaro.conf.new-fedcba9876543210";
+    scratch::write_file(temp_ / left, "PrivateKey = old");
+    scratch::write_file(temp_ / left_too, "PrivateKey = older");
+    // Not of the pattern, or not a plain file: they stay, and no link is followed.
+    const std::set<std::string> others = {
+        ".veltaro.conf.new-0123", ".other.conf.new-0123456789abcdef",
+        ".veltaro.conf.new-aaaaaaaaaaaaaaaa", ".veltaro.conf.new-bbbbbbbbbbbbbbbb", "elsewhere"};
+    scratch::write_file(temp_ / ".veltaro.conf.new-0123", "x");
+    scratch::write_file(temp_ / ".other.conf.new-0123456789abcdef", "x");
+    scratch::write_file(temp_ / "elsewhere", "not the key's copy");
+    scratch::fs::create_symlink(temp_ / "elsewhere", temp_ / ".veltaro.conf.new-aaaaaaaaaaaaaaaa");
+    scratch::fs::create_directory(temp_ / ".veltaro.conf.new-bbbbbbbbbbbbbbbb");
+
+    ASSERT_TRUE(platform::write_private_file(path, "PrivateKey = new").ok());
+    std::set<std::string> expected = others;
+    expected.insert("veltaro.conf");
+    EXPECT_EQ(names_in(temp_.path()), expected);
+    EXPECT_EQ(scratch::read_file(temp_ / "elsewhere"), "not the key's copy");
+    EXPECT_EQ(scratch::read_file(path), "PrivateKey = new");
+}
+
 // Files and folders of another user: only root can make them, so only root runs these.
 class OtherUsers : public Files {
   protected:
@@ -275,6 +301,14 @@ TEST_F(OtherUsers, TheirFolderIsRefusedAndKeepsItsMode) {
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error(), "refusing " + folder + ": it is owned by another user");
     EXPECT_FALSE(exists(folder + "/veltaro.conf"));
+}
+
+TEST_F(OtherUsers, TheirFileOfTheNewFilesPatternStays) {
+    const std::string theirs = temp_ / ".veltaro.conf.new-0123456789abcdef";
+    scratch::write_file(theirs, "theirs");
+    give_away(theirs);
+    ASSERT_TRUE(platform::write_private_file(temp_ / "veltaro.conf", "mine").ok());
+    EXPECT_EQ(scratch::read_file(theirs), "theirs");
 }
 
 TEST_F(OtherUsers, TheirFileIsRefusedAndKeepsItsBytes) {

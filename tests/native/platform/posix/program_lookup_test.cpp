@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../scratch.hpp"
 #include "platform/program_lookup.hpp"
@@ -48,13 +49,42 @@ TEST_F(ProgramLookup, SkipsEmptyEntriesAndFindsLaterOnes) {
     EXPECT_EQ(found.value(), tool);
 }
 
-TEST_F(ProgramLookup, AFolderOfThatNameIsNoProgram) {
-    scratch::fs::create_directories(temp_ / "a/probe-tool");
+// What stands under the program's name in an earlier PATH folder and cannot be run: the
+// lookup goes on to the next folder, as a shell does.
+TEST_F(ProgramLookup, WhatCannotBeRunDoesNotHideTheProgramFurtherOn) {
+    struct Case {
+        const char* label;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& path) { scratch::fs::create_directories(path); }},
+        {"file_without_the_right_to_run",
+         [](const std::string& path) {
+             scratch::write_script(path, "exit 0");
+             scratch::fs::permissions(
+                 path, scratch::fs::perms::owner_read | scratch::fs::perms::owner_write);
+         }},
+        {"fifo", [](const std::string& path) { mkfifo(path.c_str(), 0700); }},
+    };
     std::string tool = make_tool("b");
+    for (const Case& c : cases) {
+        scratch::TempFolder first;
+        c.make(first / "probe-tool");
+        scratch::ScopedEnv path("PATH", scratch::text(first.path()) + ":" + temp_ / "b");
+        auto found = platform::find_program("probe-tool");
+        ASSERT_TRUE(found.ok()) << c.label << ": " << found.error();
+        EXPECT_EQ(found.value(), tool) << c.label;
+    }
+}
+
+TEST_F(ProgramLookup, ALinkToARunnableFileIsTheProgram) {
+    std::string tool = make_tool("b");
+    scratch::fs::create_directories(temp_ / "a");
+    scratch::fs::create_symlink(tool, temp_ / "a/probe-tool");
     scratch::ScopedEnv path("PATH", temp_ / "a" + ":" + temp_ / "b");
     auto found = platform::find_program("probe-tool");
     ASSERT_TRUE(found.ok()) << found.error();
-    EXPECT_EQ(found.value(), tool);
+    EXPECT_EQ(found.value(), temp_ / "a/probe-tool");
 }
 
 TEST_F(ProgramLookup, NoPathAtAllFindsNothing) {

@@ -141,6 +141,24 @@ TEST_F(Files, WritesTheBytesAsTheyAreAndLeavesNothingElse) {
     EXPECT_THAT(names_in(temp_.path()), ElementsAre("veltaro.conf"));
 }
 
+// A write killed before it could remove its new file leaves a copy of the key beside the file:
+// the next write removes the files of exactly that name, and nothing else.
+TEST_F(Files, AWriteRemovesTheNewFilesThatKilledWritesLeft) {
+    const std::string path = temp_ / "veltaro.conf";
+    scratch::write_file(path_of(temp_ / "veltaro.conf.0123456789abcdef.tmp"), "PrivateKey = old");
+    for (const char* other : {"veltaro.conf.0123.tmp", "other.conf.0123456789abcdef.tmp",
+                              "veltaro.conf.0123456789abcdef"}) {
+        scratch::write_file(path_of(temp_ / other), "x");
+    }
+    scratch::fs::create_directory(path_of(temp_ / "veltaro.conf.aaaaaaaaaaaaaaaa.tmp"));
+    ASSERT_TRUE(platform::write_private_file(path, "PrivateKey = new").ok());
+    EXPECT_THAT(
+        names_in(temp_.path()),
+        ElementsAre("other.conf.0123456789abcdef.tmp", "veltaro.conf", "veltaro.conf.0123.tmp",
+                    "veltaro.conf.0123456789abcdef", "veltaro.conf.aaaaaaaaaaaaaaaa.tmp"));
+    EXPECT_EQ(scratch::read_file(path_of(path)), "PrivateKey = new");
+}
+
 TEST_F(Files, OverwritesWithoutLeavingATail) {
     const std::string path = temp_ / "veltaro.conf";
     ASSERT_TRUE(platform::write_private_file(path, std::string(100000, 'x')).ok());

@@ -1,8 +1,16 @@
 #include <gmock/gmock.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "../start_failure_table.hpp"
+#include "../test_deadline.hpp"
 #include "platform/process.hpp"
 #include "windows_test_support.hpp"
 
@@ -34,7 +42,7 @@ class Arguments : public Process, public testing::WithParamInterface<std::string
 // Through the command line and back through the C run time's parsing of it.
 TEST_P(Arguments, ReachTheProgramUnchanged) {
     const std::vector<std::string> arguments = {"before", GetParam(), "after"};
-    auto status = platform::run_program("probe", arguments);
+    auto status = platform::run_program("probe", arguments, test_deadline::kGenerous);
     ASSERT_TRUE(status.ok()) << status.error();
     EXPECT_EQ(report()["arguments"], nlohmann::json(arguments));
 }
@@ -49,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(HardCases, Arguments,
                                          "\u00fcn\u00efc\u00f8d\u00e9 \u65e5\u672c", "\U0001F600"));
 
 TEST_F(Process, TheProgramSeesItsNameAsGivenNotThePathFound) {
-    ASSERT_TRUE(platform::run_program("probe", {}).ok());
+    ASSERT_TRUE(platform::run_program("probe", {}, test_deadline::kGenerous).ok());
     EXPECT_EQ(report()["program"], "probe");
-    ASSERT_TRUE(platform::run_program_captured("probe.exe", {}).ok());
+    ASSERT_TRUE(platform::run_program_captured("probe.exe", {}, test_deadline::kGenerous).ok());
     EXPECT_EQ(report()["program"], "probe.exe");
 }
 
@@ -59,11 +67,11 @@ class ExitCodes : public Process, public testing::WithParamInterface<std::uint32
 
 TEST_P(ExitCodes, AreTheWhole32Bits) {
     ScopedEnv code("VELTARO_PROBE_EXIT", std::to_string(GetParam()));
-    auto status = platform::run_program("probe", {});
+    auto status = platform::run_program("probe", {}, test_deadline::kGenerous);
     ASSERT_TRUE(status.ok()) << status.error();
     EXPECT_EQ(status.value().kind, platform::ExitStatus::Kind::exited);
     EXPECT_EQ(status.value().code, GetParam());
-    auto captured = platform::run_program_captured("probe", {});
+    auto captured = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
     ASSERT_TRUE(captured.ok()) << captured.error();
     EXPECT_EQ(captured.value().status.code, GetParam());
 }
@@ -77,7 +85,7 @@ TEST_F(Process, InheritsTheEnvironmentAndTheCurrentFolder) {
     const std::string folder = temp_ / "w\u00f6rk place";
     scratch::fs::create_directory(path_of(folder));
     scratch::ScopedCurrentFolder here(path_of(folder));
-    ASSERT_TRUE(platform::run_program("probe", {}).ok());
+    ASSERT_TRUE(platform::run_program("probe", {}, test_deadline::kGenerous).ok());
     EXPECT_EQ(report()["marker"], "inherited \u00e9 value");
     EXPECT_EQ(report()["folder"], folder);
 }
@@ -94,7 +102,7 @@ TEST_F(Process, AToolRunsWithThisProgramsOwnStandardStreams) {
     HANDLE old_out = GetStdHandle(STD_OUTPUT_HANDLE), old_err = GetStdHandle(STD_ERROR_HANDLE);
     SetStdHandle(STD_OUTPUT_HANDLE, out_file);
     SetStdHandle(STD_ERROR_HANDLE, err_file);
-    auto status = platform::run_program("probe", {});
+    auto status = platform::run_program("probe", {}, test_deadline::kGenerous);
     SetStdHandle(STD_OUTPUT_HANDLE, old_out);
     SetStdHandle(STD_ERROR_HANDLE, old_err);
     CloseHandle(out_file);
@@ -114,9 +122,9 @@ TEST_F(Process, AToolInheritsNoHandleButItsStandardStreams) {
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     ScopedEnv handle("VELTARO_PROBE_HANDLE",
                      std::to_string(reinterpret_cast<std::uintptr_t>(file)));
-    auto status = platform::run_program("probe", {});
+    auto status = platform::run_program("probe", {}, test_deadline::kGenerous);
     const auto plain = report();
-    auto captured = platform::run_program_captured("probe", {});
+    auto captured = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
     CloseHandle(file);
     ASSERT_TRUE(status.ok()) << status.error();
     ASSERT_TRUE(captured.ok()) << captured.error();
@@ -148,7 +156,7 @@ TEST_F(Process, CapturesBothOutputsApartWithInputFromTheNullDevice) {
     ScopedEnv out("VELTARO_PROBE_OUT_FILE", file("out", "out:"));
     ScopedEnv err("VELTARO_PROBE_ERR_FILE", file("err", "err"));
     ScopedEnv code("VELTARO_PROBE_EXIT", "3");
-    auto run = platform::run_program_captured("probe", {});
+    auto run = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
     ASSERT_TRUE(run.ok()) << run.error();
     EXPECT_EQ(run.value().standardOutput, "out:");
     EXPECT_EQ(run.value().standardError, "err");
@@ -156,22 +164,22 @@ TEST_F(Process, CapturesBothOutputsApartWithInputFromTheNullDevice) {
     EXPECT_EQ(report()["input"], "");
 }
 
-TEST_F(Process, ReadsAMebibyteOnEachStreamWithoutStalling) {
+TEST_F(Process, ReadsAMebibyteOnEachStreamWithoutStallingAndKeepsTheirStart) {
     // More than a pipe holds on each stream, error output first: a reader that drained one
-    // stream before the other would wait forever.
+    // stream before the other would wait forever. Of each, the first bytes are kept.
     ScopedEnv err("VELTARO_PROBE_ERR_BYTES", "1048576");
     ScopedEnv out("VELTARO_PROBE_OUT_BYTES", "1048576");
-    auto run = platform::run_program_captured("probe", {});
+    auto run = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
     ASSERT_TRUE(run.ok()) << run.error();
-    EXPECT_EQ(run.value().standardError, std::string(1 << 20, 'e'));
-    EXPECT_EQ(run.value().standardOutput, std::string(1 << 20, 'o'));
+    EXPECT_EQ(run.value().standardError, std::string(platform::kCapturedBytesKept, 'e'));
+    EXPECT_EQ(run.value().standardOutput, std::string(platform::kCapturedBytesKept, 'o'));
     EXPECT_TRUE(run.value().status.success());
 }
 
 TEST_F(Process, KeepsBinaryOutputAsItCame) {
     const std::string bytes("a\0b\xff\r\nRUNNING\n", 15);
     ScopedEnv out("VELTARO_PROBE_OUT_FILE", file("out", bytes));
-    auto run = platform::run_program_captured("probe", {});
+    auto run = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
     ASSERT_TRUE(run.ok()) << run.error();
     EXPECT_EQ(run.value().standardOutput, bytes);
 }
@@ -179,11 +187,101 @@ TEST_F(Process, KeepsBinaryOutputAsItCame) {
 TEST_F(Process, RunsOneAfterAnotherWithoutLeftovers) {
     for (int i = 0; i < 5; ++i) {
         ScopedEnv out("VELTARO_PROBE_OUT_BYTES", std::to_string(i));
-        auto run = platform::run_program_captured("probe", {std::to_string(i)});
+        auto run =
+            platform::run_program_captured("probe", {std::to_string(i)}, test_deadline::kGenerous);
         ASSERT_TRUE(run.ok()) << run.error();
         EXPECT_EQ(run.value().standardOutput, std::string(i, 'o'));
         EXPECT_EQ(run.value().standardError, "");
     }
 }
+
+// A tool that misbehaves, and how the run must end all the same. The probe plays it.
+struct HostileTool {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> knobs;  // VELTARO_PROBE_* and values
+    std::chrono::seconds deadline;
+    std::optional<platform::RunFailure> failure;  // else the run succeeds with `output`
+    std::string text;                             // the failure's text, or the output kept
+    bool withOwnStreamsToo = true;                // also with this process's streams
+};
+
+void PrintTo(const HostileTool& c, std::ostream* out) {
+    *out << c.label;
+}
+
+// The peak working set of this process so far, in bytes.
+long long peak_memory() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long long>(counters.PeakWorkingSetSize);
+}
+
+class HostileTools : public Process, public testing::WithParamInterface<HostileTool> {
+  protected:
+    // The child a row's tool left holding its pipes goes with the tool's run.
+    void expect_child_gone() const {
+        auto id = scratch::read_file(temp_.path() / "child");
+        if (!id)
+            return;
+        HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(*id)));
+        if (child == nullptr)
+            return;  // gone already
+        EXPECT_EQ(WaitForSingleObject(child, 60000), WAIT_OBJECT_0) << "left running: " << *id;
+        CloseHandle(child);
+    }
+};
+
+TEST_P(HostileTools, EndTheRunAsTheyShould) {
+    const HostileTool& c = GetParam();
+    std::vector<std::unique_ptr<ScopedEnv>> knobs;
+    for (const auto& [name, value] : c.knobs) {
+        const std::string text = value == "<child-file>" ? temp_ / "child" : value;
+        knobs.push_back(std::make_unique<ScopedEnv>("VELTARO_PROBE_" + name, text));
+    }
+    const long long peak_before = peak_memory();
+    auto run = platform::run_program_captured("probe", {}, c.deadline);
+    if (c.failure) {
+        ASSERT_FALSE(run.ok());
+        EXPECT_EQ(run.failure().kind, *c.failure);
+        EXPECT_EQ(run.error(), c.text);
+    } else {
+        ASSERT_TRUE(run.ok()) << run.error();
+        EXPECT_EQ(run.value().standardOutput, c.text);
+    }
+    // Whatever the tool printed, far less than its flood stays with us. (A quarter of a
+    // gibibyte is flood enough: pipes under Wine are slow.)
+    EXPECT_LT(peak_memory() - peak_before, 64ll << 20);
+    expect_child_gone();
+    if (!c.withOwnStreamsToo)
+        return;
+    auto plain = platform::run_program("probe", {}, c.deadline);
+    ASSERT_EQ(plain.ok(), !c.failure) << (plain.ok() ? "" : plain.error());
+    if (c.failure) {
+        EXPECT_EQ(plain.failure().kind, *c.failure);
+    }
+    expect_child_gone();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileTools,
+    testing::Values(HostileTool{"hangs",
+                                {{"SLEEP_MS", "1000000"}},
+                                std::chrono::seconds(1),
+                                platform::RunFailure::timed_out,
+                                "probe did not finish within 1 second"},
+                    // Ends at once, its child holding the pipes open: reading stops with the tool's
+                    // end, long before the deadline, and the child goes with the tool's job.
+                    HostileTool{"leaves_a_child_holding_the_pipes",
+                                {{"CHILD", "<child-file>"}, {"OUT_BYTES", "2"}},
+                                std::chrono::seconds(100),
+                                std::nullopt,
+                                "oo"},
+                    HostileTool{"floods_a_quarter_gibibyte",
+                                {{"OUT_BYTES", "268435456"}, {"ERR_BYTES", "1000000"}},
+                                std::chrono::seconds(300),
+                                std::nullopt,
+                                std::string(platform::kCapturedBytesKept, 'o'),
+                                false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -51,6 +51,8 @@ class ClearedProbeKnobs {
     scratch::ScopedEnv outBytes_{"VELTARO_PROBE_OUT_BYTES", std::nullopt};
     scratch::ScopedEnv outFile_{"VELTARO_PROBE_OUT_FILE", std::nullopt};
     scratch::ScopedEnv exit_{"VELTARO_PROBE_EXIT", std::nullopt};
+    scratch::ScopedEnv child_{"VELTARO_PROBE_CHILD", std::nullopt};
+    scratch::ScopedEnv sleep_{"VELTARO_PROBE_SLEEP_MS", std::nullopt};
 };
 
 // The probe's report of its last run into `file`.

@@ -67,9 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    {ConnectSetup::ConfigIsAFolder},
                                    "Failed writing config: Is a directory (os error 21)",
                                    false},
-                    ConnectFailure{"tool_cannot_start",
+                    // A file that cannot be run is no program: the lookup passes it by.
+                    ConnectFailure{"tool_cannot_be_run",
                                    {ConnectSetup::ToolIsNotAProgram},
-                                   could_not_start("Permission denied (os error 13)"),
+                                   could_not_start("program not found"),
                                    false},
                     ConnectFailure{"tool_killed",
                                    {ConnectSetup::ToolIsKilled},

@@ -16,6 +16,7 @@ using tunnel_failures::ConnectFailures;
 using tunnel_failures::ConnectSetup;
 using tunnel_failures::could_not_start;
 using tunnel_failures::kSampleConfig;
+using tunnel_failures::refused_to_start;
 using tunnel_failures::tool_exited;
 using windows_test::link_fixture;
 using windows_test::os_error;
@@ -82,9 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    {ConnectSetup::ConfigIsAFolder},
                                    "Failed writing config: " + os_error(ERROR_ACCESS_DENIED),
                                    false},
+                    // Found, but not a program: the system's text, and no install hint.
                     ConnectFailure{"tool_cannot_start",
                                    {ConnectSetup::ToolIsNotAProgram},
-                                   could_not_start(os_error(ERROR_BAD_EXE_FORMAT)),
+                                   refused_to_start(os_error(ERROR_BAD_EXE_FORMAT)),
                                    false},
                     // A crash's code, negative as a signed number, reads in hexadecimal.
                     ConnectFailure{"install_crashed",

@@ -39,6 +39,14 @@ TEST_F(StatusOnWindows, StatusReadsLargeOutputOnBothStreams) {
     EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "connected");
 }
 
+// Past its deadline the query is killed, and says so.
+TEST_F(StatusOnWindows, AQueryThatHangsEndsAtItsDeadline) {
+    ScopedEnv out("VELTARO_PROBE_OUT_FILE", file("out", "RUNNING"));
+    ScopedEnv sleep("VELTARO_PROBE_SLEEP_MS", "1000000");
+    EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")),
+              "error: sc did not finish within 10 seconds");
+}
+
 TEST_F(StatusOnWindows, TheQueryAsksTheServiceByItsWholeName) {
     ScopedEnv report("VELTARO_PROBE_REPORT", temp_ / "report.json");
     ScopedEnv read_input("VELTARO_PROBE_READ_INPUT", "1");
