@@ -28,7 +28,7 @@ void BM_AnswerForThePage(benchmark::State& state) {
     const auto assets = veltaro::make_asset_provider(veltaro::embedded_asset_store());
     shell::SecuritySettings security;
     security.contentSecurityPolicy = std::string(veltaro::kContentSecurityPolicy);
-    const std::string origin = shell::asset_origin();
+    const std::string origin = shell::asset_origin(shell::AssetOriginForm::OwnScheme);
     for (auto _ : state) {
         auto answer = shell::answer_asset_request(*assets, security, "/index.html", origin);
         benchmark::DoNotOptimize(answer);

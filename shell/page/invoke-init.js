@@ -4,7 +4,7 @@
 // Everything the bridge relies on is taken now, while the page cannot have changed it yet;
 // the internals object is frozen and fixed on the window, and the pending calls live in this
 // closure, out of the page's reach.
-(function (globalName, channelName, invokeKey, osName, channelDataCommand) {
+(function (globalName, channelName, channelForm, invokeKey, osName, channelDataCommand) {
   "use strict";
   const defineProperty = Object.defineProperty;
   const freeze = Object.freeze;
@@ -20,8 +20,17 @@
   const testPattern = RegExp.prototype.test;
   const codeUnitAt = String.prototype.charCodeAt;
 
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const channel = handlers ? handlers[channelName] : undefined;
+  // The channel that the host's engine offers the page: WebKit's script-message handler of the
+  // channel's name ("webkit") or WebView2's web-message port ("webview").
+  function engineChannel() {
+    if (channelForm === "webkit") {
+      const handlers = window.webkit && window.webkit.messageHandlers;
+      return handlers ? handlers[channelName] : undefined;
+    }
+    if (channelForm === "webview") return window.chrome ? window.chrome.webview : undefined;
+    return undefined;
+  }
+  const channel = engineChannel();
   const post = channel ? channel.postMessage.bind(channel) : null;
 
   const own = (object, name) => apply(hasOwnProperty, object, [name]);

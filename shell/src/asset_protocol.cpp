@@ -173,7 +173,9 @@ void add_configured_headers(AssetAnswer& answer, const SecuritySettings& securit
 
 }  // namespace
 
-std::string asset_origin() {
+std::string asset_origin(AssetOriginForm form) {
+    if (form == AssetOriginForm::HttpLocalhost)
+        return "http://" + std::string(kAssetScheme) + "." + std::string(kAssetHost);
     return std::string(kAssetScheme) + "://" + std::string(kAssetHost);
 }
 

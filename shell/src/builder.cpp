@@ -5,7 +5,6 @@
 
 #include "platform/fatal.hpp"
 #include "platform/random.hpp"
-#include "shell/page_scripts.hpp"
 #include "shell/z85.hpp"
 
 namespace shell {
@@ -21,7 +20,6 @@ std::string draw_invoke_key() {
 Builder Builder::with_defaults() {
     Builder builder;
     builder.invokeKey_ = draw_invoke_key();
-    builder.initScript_ = invoke_init_script(builder.invokeKey_);
     builder.invokeHandler_ = decline_every_call;
     return builder;
 }

@@ -8,7 +8,7 @@
 namespace shell {
 namespace {
 
-// "app://localhost/a/b?c#d" → "/a/b?c#d"
+// "app://localhost/a/b?c#d" or "http://app.localhost/a/b?c#d" → "/a/b?c#d"
 std::string request_target(std::string_view url) {
     auto authority = url.find("://");
     if (authority == std::string_view::npos)
@@ -31,7 +31,7 @@ void WebviewCore::attach(std::unique_ptr<WebviewEngine> engine) {
 AssetAnswer WebviewCore::answer_asset_request(std::string_view url) const {
     return shell::answer_asset_request(*core_.context_.assets,
                                        core_.context_.configuration.security, request_target(url),
-                                       asset_origin());
+                                       core_.pageOrigin_);
 }
 
 void WebviewCore::on_message(std::string_view text) {
@@ -51,7 +51,7 @@ void WebviewCore::on_message(std::string_view text) {
 }
 
 bool WebviewCore::allows_navigation(std::string_view url) const {
-    return is_local_page(url, asset_origin());
+    return is_local_page(url, core_.pageOrigin_);
 }
 
 void WebviewCore::on_document_committed() {
@@ -70,8 +70,8 @@ HostCore::HostCore(WindowHost& host, AppContext context, std::string invoke_key,
     : host_(host),
       context_(std::move(context)),
       initScript_(std::move(init_script)),
-      bridge_(std::move(invoke_key), std::move(handler), context_.commandPermissions,
-              asset_origin(),
+      pageOrigin_(host.page_origin()),
+      bridge_(std::move(invoke_key), std::move(handler), context_.commandPermissions, pageOrigin_,
               BridgeThreads{
                   [this](std::function<void()> task) { commandWorker_.post(std::move(task)); },
                   [&host](std::function<void()> task) {
@@ -92,8 +92,9 @@ void HostCore::on_first_turn() {
             continue;
         ++openWindows_;
         auto webview = std::make_shared<WebviewCore>(*this, settings.label, settings.label);
-        host_.create_window(WindowRequest{settings, window_address(settings.url), initScript_,
-                                          context_.defaultWindowIcon, std::move(webview)});
+        host_.create_window(WindowRequest{settings, window_address(settings.url, pageOrigin_),
+                                          initScript_, context_.defaultWindowIcon,
+                                          std::move(webview)});
     }
     context_.assets->prepare_assets();
     if (openWindows_ == 0)

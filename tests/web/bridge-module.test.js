@@ -6,23 +6,27 @@ import vm from "node:vm";
 
 // The initialisation script is one function expression; the shell calls it with these.
 const initScript = readFileSync(new URL("../../shell/page/invoke-init.js", import.meta.url), "utf8");
-const shellParameters = (key) => ["__shellInternals", "shellInvoke", key, "linux", "plugin:channel|fetch"];
+const shellParameters = (key, form = "webkit", osName = "linux") =>
+  ["__shellInternals", "shellInvoke", form, key, osName, "plugin:channel|fetch"];
 
 const key = "Zx8/}a*4[i(W]9vN&mE!";
 
-// A fresh page: its own global, the channel recording what is posted.
-function freshPage({ withChannel = true } = {}) {
-  const posted = [];
+// A fresh page: its own global and, unless told otherwise, both engines' channels (WebKit's
+// script-message handler and WebView2's web-message port), each recording what is posted on it;
+// `posted` is what the channel of the form the script is called with got.
+function freshPage({ withChannel = true, form = "webkit", osName = "linux" } = {}) {
+  const postedOn = { webkit: [], webview: [] };
   const context = vm.createContext({ atob, btoa });
   vm.runInContext("globalThis.window = globalThis;", context);
   if (withChannel) {
-    context.webkit = { messageHandlers: { shellInvoke: { postMessage: (text) => posted.push(text) } } };
+    context.webkit = { messageHandlers: { shellInvoke: { postMessage: (text) => postedOn.webkit.push(text) } } };
+    context.chrome = { webview: { postMessage: (text) => postedOn.webview.push(text) } };
   }
-  vm.runInContext(initScript, context)(...shellParameters(key));
+  vm.runInContext(initScript, context)(...shellParameters(key, form, osName));
   const run = (code) => vm.runInContext(code, context);
   const answer = (id, ok, value) =>
     run(`window.__shellInternals.settle(${JSON.stringify(JSON.stringify({ id, ok, value }))})`);
-  return { context, posted, run, answer, internals: context.__shellInternals };
+  return { context, posted: postedOn[form] ?? [], postedOn, run, answer, internals: context.__shellInternals };
 }
 
 describe("initialisation script", () => {
@@ -132,6 +136,40 @@ describe("initialisation script", () => {
     // A well-formed pair is fine.
     page.internals.send("echo", { args: { text: "\uD83D\uDE00" } });
     assert.equal(JSON.parse(page.posted[0]).args.text, "\u{1F600}");
+  });
+
+  test("posts only on the channel of the engine that the host names, which the page cannot redirect", async () => {
+    const cases = [
+      { form: "webkit", osName: "linux", other: "webview" },
+      { form: "webview", osName: "windows", other: "webkit" },
+    ];
+    for (const { form, osName, other } of cases) {
+      const page = freshPage({ form, osName });
+      assert.equal(page.internals.osName, osName);
+      // The page replaces both channels after start-up; calls still go where they went.
+      page.run(`
+        window.seen = [];
+        window.webkit.messageHandlers.shellInvoke.postMessage = (text) => window.seen.push(text);
+        window.webkit.messageHandlers = { shellInvoke: { postMessage: (text) => window.seen.push(text) } };
+        window.chrome.webview.postMessage = (text) => window.seen.push(text);
+        window.chrome = { webview: { postMessage: (text) => window.seen.push(text) } };
+        Function.prototype.bind = () => (text) => window.seen.push(text);
+      `);
+      const call = page.internals.send("vpn_status", { args: { name: "veltaro" } });
+      assert.equal(page.posted.length, 1, form);
+      assert.equal(page.postedOn[other].length, 0, form);
+      assert.equal(page.run("window.seen.length"), 0, form);
+      const message = JSON.parse(page.posted[0]);
+      assert.equal(message.key, key);
+      page.answer(message.id, true, "connected");
+      assert.equal(await call, "connected");
+    }
+  });
+
+  test("a channel form that no engine offers posts nowhere and fails the call", async () => {
+    const page = freshPage({ form: "postMessage" });
+    await assert.rejects(page.internals.send("vpn_status", { args: {} }), (value) => typeof value === "string");
+    assert.deepEqual(page.postedOn, { webkit: [], webview: [] });
   });
 
   test("without the message channel a call fails instead of waiting for ever", async () => {

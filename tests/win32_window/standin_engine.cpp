@@ -74,9 +74,15 @@ std::optional<std::string> file_bytes(const std::string& path) {
     return bytes.str();
 }
 
-// The key that the initialisation script's last line hands the bridge: its arguments are the
-// global's name, the channel's, the key, the system's name and the channel-data command.
-std::string key_of(const std::vector<std::string>& scripts) {
+// What the initialisation script's last line hands the page: the global's name, the channel's,
+// the channel's form, the key, the system's name and the channel-data command.
+struct ScriptArguments {
+    std::string channelForm;
+    std::string key;
+    std::string osName;
+};
+
+ScriptArguments arguments_of(const std::vector<std::string>& scripts) {
     for (const std::string& script : scripts) {
         const auto call = script.rfind("\n(");
         const auto end = script.rfind(");");
@@ -84,10 +90,12 @@ std::string key_of(const std::vector<std::string>& scripts) {
             continue;
         const Json arguments =
             Json::parse("[" + script.substr(call + 2, end - call - 2) + "]", nullptr, false);
-        if (arguments.is_array() && arguments.size() == 5 && arguments[2].is_string())
-            return arguments[2].get<std::string>();
+        if (arguments.is_array() && arguments.size() == 6 && arguments[2].is_string() &&
+            arguments[3].is_string() && arguments[4].is_string())
+            return {arguments[2].get<std::string>(), arguments[3].get<std::string>(),
+                    arguments[4].get<std::string>()};
     }
-    return "";
+    return {};
 }
 
 struct Call {
@@ -210,8 +218,15 @@ class StandinPage final : public WebView {
     }
 
     void start_calls() {
-        const std::string key = key_of(scripts_);
+        const ScriptArguments script = arguments_of(scripts_);
+        const std::string& key = script.key;
         report_.check(key.size() == 20, "the initialisation script holds the invoke key", key);
+        report_.check(script.osName == "windows", "the page is told it runs on Windows",
+                      script.osName);
+        // Only WebView2's port exists in this page: a script that looks for another channel
+        // posts nothing.
+        pagePosts_ = script.channelForm == "webview";
+        report_.check(pagePosts_, "the page posts on window.chrome.webview", script.channelForm);
         const Json name = {{"name", "veltaro"}};
         const std::vector<Call> calls = {
             {"vpn_status before connecting", key, "vpn_status", name, true, "disconnected"},
@@ -236,7 +251,15 @@ class StandinPage final : public WebView {
         PostMessageW(steps_window_, kNextStep, 0, 0);
     }
 
+    // The page's call as the script makes it: JSON text handed to
+    // window.chrome.webview.postMessage, which reaches the host as a web message whose string
+    // the engine binding passes on.
     void send(const Call& call) {
+        if (!pagePosts_) {
+            report_.check(false, call.what, "the page has no channel to post on");
+            PostMessageW(steps_window_, kNextStep, 0, 0);
+            return;
+        }
         calls_.push_back(call);
         const Json message = {
             {"id", next_id_++}, {"key", call.key}, {"cmd", call.command}, {"args", call.args}};
@@ -252,6 +275,7 @@ class StandinPage final : public WebView {
     std::deque<std::function<void()>> steps_;
     std::deque<Call> calls_;
     std::uint64_t next_id_ = 1;
+    bool pagePosts_ = false;
     Report report_;
 };
 
@@ -260,6 +284,10 @@ class StandinEngine final : public WebEngine {
     void create_webview(const WebViewRequest& request, WebViewEvents events,
                         WebViewCreated created) override {
         auto page = std::make_unique<StandinPage>(std::move(events), request.assetOrigin);
+        // WebView2 serves a custom scheme's files under plain HTTP at the scheme's name with
+        // ".localhost"; the host must filter its resource requests on that origin.
+        page->check(request.assetOrigin == "http://app.localhost", "the asset origin",
+                    request.assetOrigin);
         const EngineEnvironment& environment = request.environment;
         const std::u8string folder(environment.dataFolder.begin(), environment.dataFolder.end());
         page->check(std::filesystem::is_directory(std::filesystem::path(folder)),

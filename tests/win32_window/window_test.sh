@@ -170,8 +170,9 @@ standin_engine)
     wait_for "end of the stand-in page's calls" page_done
     screenshot window
     grep -q "^FAIL" "$work/report" && fail "the stand-in page saw faults"
-    for check in "navigates to the page" "/index.html: content security policy" \
-        "connect_vpn" "connect_vpn: answered on the UI thread" "vpn_status after connecting" \
+    for check in "the asset origin" "navigates to the page" \
+        "/index.html: content security policy" "the page is told it runs on Windows" \
+        "the page posts on window.chrome.webview" "connect_vpn" "connect_vpn: answered on the UI thread" "vpn_status after connecting" \
         "a forged key is refused" "a built-in command is refused"; do
         grep -qxF "ok $check" "$work/report" || fail "no check: $check"
     done

@@ -11,11 +11,14 @@
 
 namespace shell {
 
-// The scheme under which the shell serves the page files; the page's origin is
-// kAssetScheme + "://" + kAssetHost.
+// The scheme under which the shell serves the page files.
 inline constexpr std::string_view kAssetScheme = "app";
 inline constexpr std::string_view kAssetHost = "localhost";
-std::string asset_origin();
+// The page's origin, as the engine gives it to the scheme's pages: WebKit keeps the scheme
+// ("app://localhost"); WebView2 serves a custom scheme's files under plain HTTP, at the
+// scheme's name with ".localhost" ("http://app.localhost").
+enum class AssetOriginForm { OwnScheme, HttpLocalhost };
+[[nodiscard]] std::string asset_origin(AssetOriginForm form);
 
 struct AssetAnswer {
     int status = 200;

@@ -9,14 +9,13 @@ namespace shell {
 
 class Builder {
   public:
-    // The defaults: a fresh invoke key, the initialisation script and the declining invoke
-    // handler.
+    // The defaults: a fresh invoke key and the declining invoke handler. The host fills the
+    // initialisation script with the key and its page's channel.
     static Builder with_defaults();
 
     void set_invoke_handler(InvokeHandler handler);
 
     const std::string& invoke_key() const { return invokeKey_; }
-    const std::string& init_script() const { return initScript_; }
 
     // Builds the shell and runs its event loop. Once the loop runs it never returns: the
     // process ends with 0 when the last window closes. Returns only the error of a failed build.
@@ -27,7 +26,6 @@ class Builder {
     Builder() = default;
 
     std::string invokeKey_;
-    std::string initScript_;
     InvokeHandler invokeHandler_;
 };
 

@@ -79,6 +79,7 @@ class HostCore {
     WindowHost& host_;
     AppContext context_;
     std::string initScript_;
+    const std::string pageOrigin_;
     // The program's command calls run here, away from the window.
     SerialWorker commandWorker_;
     CommandBridge bridge_;

@@ -11,11 +11,15 @@ inline constexpr std::string_view kInternalsGlobal = "__shellInternals";
 inline constexpr std::string_view kMessageChannel = "shellInvoke";
 // The built-in command that hands the page pending channel data.
 inline constexpr std::string_view kChannelDataCommand = "plugin:channel|fetch";
-// The operating system's name as the page sees it.
-inline constexpr std::string_view kOsName = "linux";
 
-// The initialisation script (shell/page/invoke-init.js), called with the names above and the
-// run's invoke key.
-std::string invoke_init_script(std::string_view invoke_key);
+// How the page posts on the shell's channel, which its web engine offers.
+enum class PageChannel {
+    WebkitMessageHandler,  // window.webkit.messageHandlers[kMessageChannel].postMessage(text)
+    WebviewPostMessage,    // window.chrome.webview.postMessage(text)
+};
+
+// The initialisation script (shell/page/invoke-init.js), called with the names above, the
+// page's channel, the run's invoke key and the system's name.
+std::string invoke_init_script(std::string_view invoke_key, PageChannel channel);
 
 }  // namespace shell

@@ -52,6 +52,10 @@ class WindowHost {
   public:
     virtual ~WindowHost() = default;
 
+    // The origin of the pages that the host's engine serves from the asset scheme
+    // (shell/asset_protocol.hpp): the page's address, its requests and its calls are under it.
+    [[nodiscard]] virtual std::string page_origin() const = 0;
+
     // Runs the event loop until `quit_loop`, calling `first_turn` once when the loop is ready.
     virtual void run_loop(std::function<void()> first_turn) = 0;
     // Ends the loop once the current turn is over.

@@ -12,6 +12,7 @@
 #include "gobject_ptr.hpp"
 #include "shell/builder.hpp"
 #include "shell/host_core.hpp"
+#include "shell/page_scripts.hpp"
 #include "window.hpp"
 #include "window_thread.hpp"
 
@@ -24,6 +25,9 @@ class GtkHost final : public WindowHost {
   public:
     explicit GtkHost(GObjectPtr<WebKitWebContext> web_context)
         : webContext_(std::move(web_context)) {}
+
+    // WebKit shows the scheme's pages under the scheme itself.
+    std::string page_origin() const override { return asset_origin(AssetOriginForm::OwnScheme); }
 
     void run_loop(std::function<void()> first_turn) override {
         firstTurn_ = std::move(first_turn);
@@ -75,7 +79,8 @@ std::string Builder::build_and_run(AppContext context) && {
     gtk::register_asset_scheme(web_context.get());
 
     GtkHost host(std::move(web_context));
-    HostCore core(host, std::move(context), std::move(invokeKey_), std::move(initScript_),
+    std::string init_script = invoke_init_script(invokeKey_, PageChannel::WebkitMessageHandler);
+    HostCore core(host, std::move(context), std::move(invokeKey_), std::move(init_script),
                   std::move(invokeHandler_));
     // The process ends here; the windows' webviews may still refer to the core.
     std::exit(core.run());

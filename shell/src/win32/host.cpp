@@ -14,6 +14,7 @@
 #include "platform/fatal.hpp"
 #include "shell/builder.hpp"
 #include "shell/host_core.hpp"
+#include "shell/page_scripts.hpp"
 #include "timer_thread.hpp"
 #include "user_language.hpp"
 #include "web_engine.hpp"
@@ -77,6 +78,11 @@ class Win32Host final : public WindowHost {
           runtime_(std::move(runtime)),
           identifier_(std::move(identifier)) {}
 
+    // WebView2 serves the scheme's files to the page under plain HTTP.
+    std::string page_origin() const override {
+        return asset_origin(AssetOriginForm::HttpLocalhost);
+    }
+
     void run_loop(std::function<void()> first_turn) override {
         if (!loop_.post([this, first_turn = std::move(first_turn)] { on_first_turn(first_turn); }))
             platform::fatal("the event loop could not be started");
@@ -108,7 +114,7 @@ class Win32Host final : public WindowHost {
         const WebViewRequest webview{
             open.window, request.settings,
             EngineEnvironment{dataFolder_, browser_arguments(request.settings), user_language()},
-            asset_origin()};
+            page_origin()};
         engine_.create_webview(
             webview, core_events(core),
             [this, &open, script = request.initScript,
@@ -170,7 +176,8 @@ std::string Builder::build_and_run(AppContext context) && {
     TimerThread timers([&loop](TimerThread::Task task) { (void)loop.post(std::move(task)); });
     std::unique_ptr<WebEngine> engine = make_web_engine();
     Win32Host host(loop, *engine, find_webview_runtime(), context.configuration.identifier);
-    HostCore core(host, std::move(context), std::move(invokeKey_), std::move(initScript_),
+    std::string init_script = invoke_init_script(invokeKey_, PageChannel::WebviewPostMessage);
+    HostCore core(host, std::move(context), std::move(invokeKey_), std::move(init_script),
                   std::move(invokeHandler_));
     // The process ends here; the windows' webviews may still refer to the core.
     std::exit(core.run());

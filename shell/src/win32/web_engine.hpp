@@ -25,7 +25,9 @@ struct EngineEnvironment {
 struct WebViewEvents {
     // A request for an address under the asset origin; the answer is sent as it is.
     std::function<AssetAnswer(const std::string& uri)> resourceRequested;
-    // A text the page posted on the shell's channel.
+    // A text the page posted on the shell's channel: the initialisation script hands its calls
+    // to window.chrome.webview.postMessage as strings, and the binding passes on only string
+    // messages, whole.
     std::function<void(const std::string& message)> messageReceived;
     // Whether the webview may go to the address as its top-level document, asked before any
     // request is sent; a refused navigation does not start.
@@ -52,7 +54,9 @@ struct WebViewRequest {
     HWND window;
     const WindowSettings& settings;
     EngineEnvironment environment;
-    std::string assetOrigin;  // requests under it are raised as resourceRequested
+    // The page's origin ("http://app.localhost"); requests under it are raised as
+    // resourceRequested.
+    std::string assetOrigin;
 };
 
 using WebViewCreated = std::function<void(platform::Result<std::unique_ptr<WebView>>)>;

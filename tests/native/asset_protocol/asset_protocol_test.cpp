@@ -50,8 +50,9 @@ shell::AssetAnswer ask(const shell::AssetProvider& assets, std::string_view targ
     return shell::answer_asset_request(assets, security, target, kOrigin);
 }
 
-TEST(AssetOrigin, IsTheSchemeOnLocalhost) {
-    EXPECT_EQ(shell::asset_origin(), "app://localhost");
+TEST(AssetOrigin, IsTheSchemeOnLocalhostInEitherForm) {
+    EXPECT_EQ(shell::asset_origin(shell::AssetOriginForm::OwnScheme), "app://localhost");
+    EXPECT_EQ(shell::asset_origin(shell::AssetOriginForm::HttpLocalhost), "http://app.localhost");
 }
 
 struct PathCase {

@@ -1,5 +1,5 @@
-// A window's page address: page paths are served under the asset origin, other addresses load
-// as they are.
+// A window's page address: page paths are served under the host's page origin, other
+// addresses load as they are.
 #include "shell/window_address.hpp"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,12 @@ namespace {
 
 using Kind = shell::WindowUrl::Kind;
 
-TEST(WindowAddress, PagePathsGoUnderTheAssetOriginAndExternalAddressesStay) {
+TEST(WindowAddress, PagePathsGoUnderThePageOriginAndExternalAddressesStay) {
     struct Case {
         Kind kind;
         const char* value;
         const char* address;
+        const char* origin = "app://localhost";
     };
     const Case cases[] = {
         {Kind::App, "index.html", "app://localhost/index.html"},
@@ -20,12 +21,15 @@ TEST(WindowAddress, PagePathsGoUnderTheAssetOriginAndExternalAddressesStay) {
         {Kind::App, "//guide/start.html", "app://localhost/guide/start.html"},
         {Kind::App, "docs.html?tab=2#top", "app://localhost/docs.html?tab=2#top"},
         {Kind::App, "", "app://localhost/"},
+        {Kind::App, "/index.html", "http://app.localhost/index.html", "http://app.localhost"},
         {Kind::External, "https://example.org/start?x=1", "https://example.org/start?x=1"},
         // An external address is not a page path, whatever it starts with.
         {Kind::External, "/index.html", "/index.html"},
+        {Kind::External, "/index.html", "/index.html", "http://app.localhost"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(shell::window_address(shell::WindowUrl{c.kind, c.value}), c.address) << c.value;
+        EXPECT_EQ(shell::window_address(shell::WindowUrl{c.kind, c.value}, c.origin), c.address)
+            << c.value;
     }
 }
 

@@ -64,5 +64,6 @@ inline std::optional<std::string> header(const shell::AssetAnswer& answer, std::
 inline shell::AssetAnswer ask(const shell::AssetProvider& assets, std::string_view target) {
     shell::SecuritySettings security;
     security.contentSecurityPolicy = std::string(veltaro::kContentSecurityPolicy);
-    return shell::answer_asset_request(assets, security, target, shell::asset_origin());
+    return shell::answer_asset_request(assets, security, target,
+                                       shell::asset_origin(shell::AssetOriginForm::OwnScheme));
 }

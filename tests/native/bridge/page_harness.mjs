@@ -1,6 +1,7 @@
 // Plays the page for the bridge tests: runs the shell's initialisation script and the bridge
-// module against a recording message channel.
-//   node page_harness.mjs post INIT CALLS            prints each posted message, one JSON line each
+// module against recording message channels, one of each engine's kind.
+//   node page_harness.mjs post INIT CALLS            prints each posted message, one JSON line each:
+//                                                    {channel: "webkit" or "webview", text}
 //   node page_harness.mjs settle INIT CALLS SCRIPTS  makes the same calls, evaluates the answer
 //                                                    scripts, prints how each call settled
 // CALLS is a JSON list of {cmd, args} or {cmd, bytes: [numbers]}.
@@ -11,10 +12,10 @@ import vm from "node:vm";
 
 const [mode, initPath, callsPath, scriptsPath] = process.argv.slice(2);
 const posted = [];
+const record = (channel) => (text) => posted.push({ channel, text });
 globalThis.window = globalThis;
-globalThis.webkit = {
-  messageHandlers: { shellInvoke: { postMessage: (text) => posted.push(text) } },
-};
+globalThis.webkit = { messageHandlers: { shellInvoke: { postMessage: record("webkit") } } };
+globalThis.chrome = { webview: { postMessage: record("webview") } };
 vm.runInThisContext(readFileSync(initPath, "utf8"));
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -37,7 +38,7 @@ function describe(outcome) {
 }
 
 if (mode === "post") {
-  for (const text of posted) console.log(JSON.stringify(text));
+  for (const message of posted) console.log(JSON.stringify(message));
 } else {
   for (const script of JSON.parse(readFileSync(scriptsPath, "utf8"))) vm.runInThisContext(script);
   let timer;

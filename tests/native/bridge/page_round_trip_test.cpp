@@ -27,7 +27,13 @@ std::string run_page(const std::vector<std::string>& arguments) {
     return run.value().standardOutput;
 }
 
-class PageRoundTrip : public ::testing::Test {
+struct ChannelCase {
+    shell::PageChannel channel;
+    const char* posted;  // the harness's name of the channel that the page must post on
+};
+
+// The page posts on its engine's channel, whichever the host names.
+class PageRoundTrip : public ::testing::TestWithParam<ChannelCase> {
   protected:
     PageRoundTrip() {
         fixture.behaviour = [](shell::CommandCall& call) {
@@ -58,12 +64,15 @@ class PageRoundTrip : public ::testing::Test {
 
     // Makes the calls from the page and returns how each settled there.
     json round_trip(const json& calls) {
-        std::string init = write("init.js", shell::invoke_init_script(bridge_test::kKey));
+        std::string init =
+            write("init.js", shell::invoke_init_script(bridge_test::kKey, GetParam().channel));
         std::string calls_file = write("calls.json", calls.dump());
         std::istringstream posted(run_page({"post", init, calls_file}));
         std::string line;
         while (std::getline(posted, line)) {
-            fixture.post(json::parse(line).get<std::string>());
+            const json message = json::parse(line);
+            EXPECT_EQ(message["channel"], GetParam().posted) << line;
+            fixture.post(message["text"].get<std::string>());
         }
         std::string scripts = write("scripts.json", json(fixture.scripts).dump());
         return json::parse(run_page({"settle", init, calls_file, scripts}));
@@ -73,7 +82,7 @@ class PageRoundTrip : public ::testing::Test {
     bridge_test::BridgeFixture fixture;
 };
 
-TEST_F(PageRoundTrip, AnswersSettleThePagesCalls) {
+TEST_P(PageRoundTrip, AnswersSettleThePagesCalls) {
     json calls = json::array({
         {{"cmd", "vpn_status"}, {"args", {{"name", "veltaro"}}}},
         {{"cmd", "connect_vpn"}, {"args", {{"config", "[Interface]\n"}, {"name", "veltaro"}}}},
@@ -99,11 +108,16 @@ TEST_F(PageRoundTrip, AnswersSettleThePagesCalls) {
     EXPECT_EQ(settled, expected);
 }
 
-TEST_F(PageRoundTrip, ChannelDataReachesThePageAsBytes) {
+TEST_P(PageRoundTrip, ChannelDataReachesThePageAsBytes) {
     std::uint64_t id = fixture.bridge.channel_data().put(std::vector<std::uint8_t>{9, 8, 7});
     json settled =
         round_trip(json::array({{{"cmd", "plugin:channel|fetch"}, {"args", {{"id", id}}}}}));
     EXPECT_EQ(settled, json::array({{{"ok", true}, {"bytes", {9, 8, 7}}}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, PageRoundTrip,
+    ::testing::Values(ChannelCase{shell::PageChannel::WebkitMessageHandler, "webkit"},
+                      ChannelCase{shell::PageChannel::WebviewPostMessage, "webview"}));
 
 }  // namespace

@@ -50,9 +50,13 @@ class FakeHost final : public shell::WindowHost {
     std::function<int()> preparations = [] { return 0; };
     // The address that each new webview shows.
     std::string startUrl = "app://localhost/index.html";
+    // The origin under which its engine shows the page files.
+    std::string origin = "app://localhost";
 
     std::vector<MadeWindow> windows;
     int quitRequests = 0;
+
+    std::string page_origin() const override { return origin; }
 
     void run_loop(std::function<void()> first_turn) override {
         first_turn();

@@ -221,6 +221,47 @@ TEST_F(HostCoreTest, AWebviewMayGoOnlyToPagesOfTheAssetOrigin) {
     });
 }
 
+// A host whose engine shows the page files under plain HTTP: the page's address, where it may
+// go, whose calls pass and whom the files are shared with all follow the host's origin.
+TEST_F(HostCoreTest, EverythingFollowsTheHostsPageOrigin) {
+    host.origin = "http://app.localhost";
+    handler = [](shell::CommandCall& call) {
+        call.responder.resolve("status");
+        return true;
+    };
+    const std::vector<std::pair<std::string, bool>> pages = {
+        {"http://app.localhost/index.html", true},
+        {"HTTP://App.LocalHost/other?x#y", true},
+        {"app://localhost/index.html", false},
+        {"https://app.localhost/index.html", false},
+        {"http://app.localhost:8080/index.html", false},
+        {"http://app.localhost.example.com/", false},
+    };
+    run({window("main")}, [&](FakeHost& host) {
+        auto& made = host.windows[0];
+        EXPECT_EQ(made.pageAddress, "http://app.localhost/index.html");
+        std::uint64_t id = 0;
+        for (const auto& [url, own] : pages) {
+            SCOPED_TRACE(url);
+            EXPECT_EQ(made.webview->allows_navigation(url), own);
+            made.engine->url = url;
+            made.webview->on_message(bridge_test::call_message(++id, "vpn_status").dump());
+            host.wait_for_tasks(1);
+            host.run_window_tasks();
+            ASSERT_EQ(made.engine->scripts.size(), 1u);
+            EXPECT_EQ(bridge_test::decode_answer_script(made.engine->scripts[0]).ok, own);
+            made.engine->scripts.clear();
+        }
+        assets->askedPaths.clear();
+        shell::AssetAnswer answer =
+            made.webview->answer_asset_request("http://app.localhost/a/b.js?v=1#top");
+        ASSERT_FALSE(assets->askedPaths.empty());
+        EXPECT_EQ(assets->askedPaths.front(), "/a/b.js");
+        EXPECT_THAT(answer.headers, testing::Contains(testing::Pair("Access-Control-Allow-Origin",
+                                                                    "http://app.localhost")));
+    });
+}
+
 TEST_F(HostCoreTest, AnAssetRequestIsAnsweredFromThePageFilesByItsPath) {
     struct Case {
         std::string url;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "shell/builder.hpp"
-#include "shell/page_scripts.hpp"
 
 namespace {
 
@@ -21,9 +20,6 @@ TEST(InvokeKey, EveryBuilderDrawsItsOwn) {
     auto first = shell::Builder::with_defaults();
     auto second = shell::Builder::with_defaults();
     EXPECT_NE(first.invoke_key(), second.invoke_key());
-    // The initialisation script is filled with the builder's own key.
-    EXPECT_EQ(first.init_script(), shell::invoke_init_script(first.invoke_key()));
-    EXPECT_NE(first.init_script(), second.init_script());
 }
 
 }  // namespace
