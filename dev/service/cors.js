@@ -1,5 +1,6 @@
-// The page's own origin inside the window, and the browser preview's.
-export const allowedOrigins = ["app://localhost", "http://localhost:5185"];
+// The page's own origin inside the window (the GTK host's and the Windows program's), and the
+// browser preview's.
+export const allowedOrigins = ["app://localhost", "http://app.localhost", "http://localhost:5185"];
 
 // Adds the cross-origin headers for an admitted origin; others get none,
 // so the browser keeps the answer from them.

@@ -62,8 +62,8 @@ test("unknown paths answer 404 and wrong methods 405, both with an error text", 
   }
 });
 
-test("the page's two origins get cross-origin answers and preflights", async () => {
-  for (const origin of ["app://localhost", "http://localhost:5185"]) {
+test("the page's origins get cross-origin answers and preflights", async () => {
+  for (const origin of ["app://localhost", "http://app.localhost", "http://localhost:5185"]) {
     const preflight = await fetch(`${service.url}/vpn/connect`, {
       method: "OPTIONS",
       headers: {
@@ -95,6 +95,7 @@ test("other origins get no cross-origin permission", async () => {
     "https://evil.example",
     "null",
     "app://localhost.evil",
+    "http://app.localhost.evil",
   ]) {
     const preflight = await fetch(`${service.url}/servers`, {
       method: "OPTIONS",
