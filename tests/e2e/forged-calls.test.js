@@ -10,7 +10,7 @@ import { pageUrl, tunnelConfigPath } from "./support/program.js";
 import { openSession } from "./support/session.js";
 import { toolCalls } from "./support/stand-ins.js";
 import { closeAndExpectCleanEnd } from "./support/steps.js";
-import { sleep } from "./support/wait.js";
+import { sleep, waitFor } from "./support/wait.js";
 
 const connectArguments = `{ config: "[Interface]\\n", name: "veltaro" }`;
 
