@@ -6,12 +6,29 @@ PATH=/usr/local/bin:/usr/bin:/bin
 export PATH
 
 standin_dir=${VELTARO_STANDIN_DIR:-${TMPDIR:-/tmp}/veltaro-standin}
-mkdir -p "$standin_dir" || exit 3
+[ -d "$standin_dir" ] || mkdir -p "$standin_dir" || exit 3
+
+# The program asks `sc` for the tunnel's state every few seconds while connected: the common
+# calls run on the shell's own builtins, without starting another program.
+standin_tab=$(printf '\t')
+standin_newline='
+'
 
 # Prints its arguments on one line, separated by tabs, with backslash, tab and line break inside
 # an argument written as \\, \t and \n: so every byte sequence stays one field of one line.
 # Bytes, not characters, whatever the locale.
 standin_escape() {
+    case "$*" in
+        *\\* | *"$standin_tab"* | *"$standin_newline"*) ;;
+        *)
+            # Nothing to escape: the arguments as they are, joined by tabs.
+            standin_ifs=$IFS
+            IFS=$standin_tab
+            printf '%s\n' "$*"
+            IFS=$standin_ifs
+            return
+            ;;
+    esac
     LC_ALL=C awk '
         function escaped(text,    out, i, c) {
             out = ""
@@ -63,8 +80,12 @@ standin_fail_if_told() {
 
 # The installed file holds one escaped name a line; a name is compared whole, as one line.
 standin_is_installed() {
-    [ -f "$standin_dir/installed" ] &&
-        LC_ALL=C grep -qxF -- "$(standin_escape "$1")" "$standin_dir/installed"
+    [ -f "$standin_dir/installed" ] || return 1
+    standin_wanted=$(standin_escape "$1")
+    while IFS= read -r standin_line || [ -n "$standin_line" ]; do
+        [ "$standin_line" = "$standin_wanted" ] && return 0
+    done <"$standin_dir/installed"
+    return 1
 }
 
 standin_mark_installed() {
