@@ -3,7 +3,7 @@
 
 #include "assets/asset_store.hpp"
 #include "context/configuration.hpp"
-#include "shell/asset_protocol.hpp"
+#include "host/asset_protocol.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The permission catalogue's construction and the cost of one gate decision.
 #include <benchmark/benchmark.h>
 
+#include "bridge/command_bridge.hpp"
+#include "bridge/command_gate.hpp"
 #include "context/build_app_context.hpp"
 #include "context/permission_data.hpp"
-#include "shell/command_bridge.hpp"
-#include "shell/command_gate.hpp"
 
 namespace {
 

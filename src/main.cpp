@@ -10,9 +10,13 @@
 
 namespace {
 
+// Named in the README: forces the webviews' hardware acceleration for measuring.
+constexpr const char* kHardwareAccelerationVariable = "VELTARO_HARDWARE_ACCELERATION";
+
 [[noreturn]] void run() {
     shell::Builder builder = shell::Builder::with_defaults();
     builder.set_invoke_handler(veltaro::handle_invoke);
+    builder.set_hardware_acceleration_variable(kHardwareAccelerationVariable);
     shell::AppContext context =
         veltaro::create_app_context(veltaro::build_app_context, veltaro::embedded_asset_store());
     std::string error = std::move(builder).build_and_run(std::move(context));

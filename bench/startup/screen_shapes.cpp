@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/hex_byte.hpp"
+#include "encoding/hex_byte.hpp"
 
 namespace bench {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/captured_run_result.hpp"
+#include "common/captured_run_result.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/new_file_names.hpp"
+#include "common/new_file_names.hpp"
 
 namespace platform {
 

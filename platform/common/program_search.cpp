@@ -1,6 +1,6 @@
-#include "platform/program_search.hpp"
+#include "common/program_search.hpp"
 
-#include "platform/error_texts.hpp"
+#include "common/error_texts.hpp"
 #include "platform/files.hpp"
 
 namespace platform {

@@ -1,8 +1,8 @@
-#include "platform/write_in_full.hpp"
+#include "common/write_in_full.hpp"
 
 #include <string>
 
-#include "platform/error_texts.hpp"
+#include "common/error_texts.hpp"
 
 namespace platform {
 

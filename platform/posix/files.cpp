@@ -6,10 +6,10 @@
 
 #include <cerrno>
 
-#include "path_checks.hpp"
-#include "platform/error_texts.hpp"
-#include "platform/system_error.hpp"
-#include "unique_fd.hpp"
+#include "common/error_texts.hpp"
+#include "common/system_error.hpp"
+#include "posix/path_checks.hpp"
+#include "posix/unique_fd.hpp"
 
 namespace platform {
 namespace {

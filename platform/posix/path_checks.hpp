@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/error_texts.hpp"
+#include "common/error_texts.hpp"
 #include "platform/result.hpp"
 
 namespace platform::posix {

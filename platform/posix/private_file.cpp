@@ -7,14 +7,14 @@
 #include <string>
 #include <utility>
 
-#include "path_checks.hpp"
-#include "platform/error_texts.hpp"
+#include "common/error_texts.hpp"
+#include "common/new_file_names.hpp"
+#include "common/system_error.hpp"
+#include "common/write_in_full.hpp"
 #include "platform/files.hpp"
-#include "platform/new_file_names.hpp"
 #include "platform/random.hpp"
-#include "platform/system_error.hpp"
-#include "platform/write_in_full.hpp"
-#include "unique_fd.hpp"
+#include "posix/path_checks.hpp"
+#include "posix/unique_fd.hpp"
 
 namespace platform {
 namespace {

@@ -13,11 +13,11 @@
 #include <optional>
 #include <utility>
 
-#include "platform/captured_run_result.hpp"
-#include "platform/error_texts.hpp"
-#include "platform/program_lookup.hpp"
-#include "platform/system_error.hpp"
-#include "unique_fd.hpp"
+#include "common/captured_run_result.hpp"
+#include "common/error_texts.hpp"
+#include "common/program_lookup.hpp"
+#include "common/system_error.hpp"
+#include "posix/unique_fd.hpp"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/program_lookup.hpp"
+#include "common/program_lookup.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "common/error_texts.hpp"
+#include "common/program_search.hpp"
 #include "platform/environment.hpp"
-#include "platform/error_texts.hpp"
-#include "platform/program_search.hpp"
 
 namespace platform {
 namespace {

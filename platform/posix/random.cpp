@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/system_error.hpp"
+#include "common/system_error.hpp"
 
 namespace platform {
 

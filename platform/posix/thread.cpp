@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/system_error.hpp"
+#include "common/system_error.hpp"
 
 namespace platform {
 namespace {

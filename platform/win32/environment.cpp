@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "wide_text.hpp"
+#include "platform/win32/wide_text.hpp"
 
 namespace platform {
 

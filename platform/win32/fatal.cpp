@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "thread_description.hpp"
-#include "wide_text.hpp"
+#include "platform/win32/wide_text.hpp"
+#include "win32/thread_description.hpp"
 
 namespace platform {
 namespace {

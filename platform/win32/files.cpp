@@ -4,14 +4,14 @@
 
 #include <optional>
 
-#include "platform/error_texts.hpp"
-#include "platform/new_file_names.hpp"
+#include "common/error_texts.hpp"
+#include "common/new_file_names.hpp"
+#include "common/system_error.hpp"
+#include "common/write_in_full.hpp"
 #include "platform/random.hpp"
-#include "platform/system_error.hpp"
+#include "platform/win32/wide_text.hpp"
 #include "platform/windows_rules.hpp"
-#include "platform/write_in_full.hpp"
-#include "unique_kernel_handle.hpp"
-#include "wide_text.hpp"
+#include "win32/unique_kernel_handle.hpp"
 
 namespace platform {
 namespace {

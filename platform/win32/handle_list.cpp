@@ -1,6 +1,6 @@
-#include "handle_list.hpp"
+#include "win32/handle_list.hpp"
 
-#include "platform/system_error.hpp"
+#include "common/system_error.hpp"
 
 namespace platform::win32 {
 

@@ -9,15 +9,15 @@
 #include <optional>
 #include <utility>
 
-#include "handle_list.hpp"
-#include "platform/captured_run_result.hpp"
-#include "platform/error_texts.hpp"
-#include "platform/program_lookup.hpp"
+#include "common/captured_run_result.hpp"
+#include "common/error_texts.hpp"
+#include "common/program_lookup.hpp"
+#include "common/system_error.hpp"
 #include "platform/random.hpp"
-#include "platform/system_error.hpp"
+#include "platform/win32/wide_text.hpp"
 #include "platform/windows_rules.hpp"
-#include "unique_kernel_handle.hpp"
-#include "wide_text.hpp"
+#include "win32/handle_list.hpp"
+#include "win32/unique_kernel_handle.hpp"
 
 namespace platform {
 namespace {

@@ -1,15 +1,15 @@
-#include "platform/program_lookup.hpp"
+#include "common/program_lookup.hpp"
 
 #include <windows.h>
 
 #include <optional>
 #include <vector>
 
+#include "common/error_texts.hpp"
+#include "common/program_search.hpp"
 #include "platform/environment.hpp"
-#include "platform/error_texts.hpp"
-#include "platform/program_search.hpp"
+#include "platform/win32/wide_text.hpp"
 #include "platform/windows_rules.hpp"
-#include "wide_text.hpp"
 
 namespace platform {
 namespace {

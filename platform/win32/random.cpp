@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "platform/system_error.hpp"
+#include "common/system_error.hpp"
 
 namespace platform {
 

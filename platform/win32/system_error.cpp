@@ -1,8 +1,8 @@
-#include "platform/system_error.hpp"
+#include "common/system_error.hpp"
 
 #include <windows.h>
 
-#include "wide_text.hpp"
+#include "platform/win32/wide_text.hpp"
 
 namespace platform {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "platform/system_error.hpp"
-#include "thread_description.hpp"
-#include "unique_kernel_handle.hpp"
-#include "wide_text.hpp"
+#include "common/system_error.hpp"
+#include "platform/win32/wide_text.hpp"
+#include "win32/thread_description.hpp"
+#include "win32/unique_kernel_handle.hpp"
 
 namespace platform {
 namespace {

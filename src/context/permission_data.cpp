@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/command_groups.hpp"
+#include "shell/command_group_names.hpp"
 
 namespace veltaro {
 namespace {

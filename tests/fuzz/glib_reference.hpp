@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/uri.hpp"
 #include "shell/url.hpp"
+#include "url/uri.hpp"
 
 namespace glib_reference {
 

@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "glib_reference.hpp"
-#include "shell/uri.hpp"
 #include "shell/url.hpp"
 #include "shell/url_pattern.hpp"
+#include "url/page_origin.hpp"
+#include "url/uri.hpp"
 
 namespace {
 

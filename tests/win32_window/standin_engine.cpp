@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tool_text.hpp"
-#include "win32/web_engine.hpp"
+#include "win32/engine.hpp"
 
 namespace shell::win32 {
 namespace {

@@ -14,6 +14,9 @@ class Builder {
     static Builder with_defaults();
 
     void set_invoke_handler(InvokeHandler handler);
+    // The environment variable with which a user forces the webviews' hardware acceleration
+    // ("never" or "default") where the host chooses it; without one, the host alone decides.
+    void set_hardware_acceleration_variable(std::string name);
 
     const std::string& invoke_key() const { return invokeKey_; }
 
@@ -27,6 +30,7 @@ class Builder {
 
     std::string invokeKey_;
     InvokeHandler invokeHandler_;
+    std::string hardwareAccelerationVariable_;
 };
 
 // 16 bytes from the system's random generator, in Z85.

@@ -1,6 +1,5 @@
 #pragma once
-// Page addresses as the command gate sees them: a page's origin, and patterns over the
-// addresses of outside pages.
+// Patterns over the addresses of outside pages, as the command gate holds them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,12 +28,5 @@ struct UrlPattern {
 
 // An address with user information, or one that does not parse, matches no pattern.
 [[nodiscard]] bool url_pattern_matches(const UrlPattern& pattern, std::string_view url);
-
-// "scheme://host[:port]" in lower case, the port only when it is not the scheme's default;
-// nothing for an address without a host ("about:blank", "data:…") or one that does not parse.
-[[nodiscard]] std::optional<std::string> url_origin(std::string_view url);
-
-// Whether the page at `page_url` is one the shell serves itself, from `asset_origin`.
-[[nodiscard]] bool is_local_page(std::string_view page_url, std::string_view asset_origin);
 
 }  // namespace shell

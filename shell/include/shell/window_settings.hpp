@@ -110,10 +110,6 @@ struct WindowSettings {
 // The 61 key names, in their order.
 [[nodiscard]] const std::vector<std::string_view>& window_settings_keys();
 
-// Whether the GTK host applies the key to the windows it creates; it keeps the other keys in
-// the record without effect on any window.
-[[nodiscard]] bool gtk_host_applies(std::string_view key);
-
 // The names of the keys whose values differ between the two records, in key order.
 [[nodiscard]] std::vector<std::string_view> differing_window_settings_keys(const WindowSettings& a,
                                                                            const WindowSettings& b);

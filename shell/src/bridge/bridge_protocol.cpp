@@ -1,11 +1,11 @@
-#include "shell/bridge_protocol.hpp"
+#include "bridge/bridge_protocol.hpp"
 
 #include <array>
 #include <utility>
 
-#include "shell/base64.hpp"
-#include "shell/page_scripts.hpp"
-#include "shell/script_literal.hpp"
+#include "bridge/page_scripts.hpp"
+#include "encoding/base64.hpp"
+#include "encoding/script_literal.hpp"
 
 namespace shell {
 namespace {

@@ -1,8 +1,8 @@
-#include "shell/channel_data.hpp"
+#include "bridge/channel_data.hpp"
 
 #include <utility>
 
-#include "shell/page_scripts.hpp"
+#include "bridge/page_scripts.hpp"
 
 namespace shell {
 namespace {

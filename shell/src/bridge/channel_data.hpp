@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "shell/command_groups.hpp"
+#include "bridge/command_groups.hpp"
 #include "shell/invoke.hpp"
 
 namespace shell {

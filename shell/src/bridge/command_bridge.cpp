@@ -1,9 +1,9 @@
-#include "shell/command_bridge.hpp"
+#include "bridge/command_bridge.hpp"
 
 #include <utility>
 
-#include "shell/bridge_protocol.hpp"
-#include "shell/url_pattern.hpp"
+#include "bridge/bridge_protocol.hpp"
+#include "url/page_origin.hpp"
 
 namespace shell {
 namespace {

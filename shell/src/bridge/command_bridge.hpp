@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/channel_data.hpp"
-#include "shell/command_gate.hpp"
-#include "shell/command_groups.hpp"
+#include "bridge/channel_data.hpp"
+#include "bridge/command_gate.hpp"
+#include "bridge/command_groups.hpp"
 #include "shell/invoke.hpp"
 #include "shell/permissions.hpp"
 

@@ -1,9 +1,9 @@
-#include "shell/command_gate.hpp"
+#include "bridge/command_gate.hpp"
 
 #include <algorithm>
 
-#include "shell/page_scripts.hpp"
-#include "shell/wildcard.hpp"
+#include "bridge/page_scripts.hpp"
+#include "url/wildcard.hpp"
 
 namespace shell {
 namespace {

@@ -1,10 +1,10 @@
-#include "shell/command_groups.hpp"
+#include "bridge/command_groups.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "shell/channel_data.hpp"
-#include "shell/command_gate.hpp"
+#include "bridge/channel_data.hpp"
+#include "bridge/command_gate.hpp"
 
 namespace shell {
 namespace {

@@ -1,8 +1,8 @@
-#include "shell/page_scripts.hpp"
+#include "bridge/page_scripts.hpp"
 
-#include "invoke_init_template.hpp"
+#include "bridge/invoke_init_template.hpp"
+#include "encoding/script_literal.hpp"
 #include "platform/os_name.hpp"
-#include "shell/script_literal.hpp"
 
 namespace shell {
 namespace {

@@ -13,82 +13,76 @@ bool same(const WindowSettings& a, const WindowSettings& b) {
     return a.*Member == b.*Member;
 }
 
-// Whether the GTK host (shell/src/gtk/) reads the key when it creates a window.
-enum class GtkHost : bool { Carries, Applies };
-constexpr GtkHost kApplied = GtkHost::Applies;
-constexpr GtkHost kCarried = GtkHost::Carries;
-
 struct Key {
     std::string_view name;
     KeyEqual equal;
-    GtkHost gtkHost;
 };
 
 using W = WindowSettings;
 
-// Every key with the member that holds it and what the GTK host does with it, in key order.
+// Every key with the member that holds it, in key order.
 constexpr Key kKeys[] = {
-    {"label", same<&W::label>, kApplied},
-    {"create", same<&W::create>, kApplied},
-    {"url", same<&W::url>, kApplied},
-    {"userAgent", same<&W::userAgent>, kApplied},
-    {"dragDropEnabled", same<&W::dragDropEnabled>, kCarried},
-    {"center", same<&W::center>, kApplied},
-    {"x", same<&W::x>, kApplied},
-    {"y", same<&W::y>, kApplied},
-    {"width", same<&W::width>, kApplied},
-    {"height", same<&W::height>, kApplied},
-    {"minWidth", same<&W::minWidth>, kApplied},
-    {"minHeight", same<&W::minHeight>, kApplied},
-    {"maxWidth", same<&W::maxWidth>, kApplied},
-    {"maxHeight", same<&W::maxHeight>, kApplied},
-    {"preventOverflow", same<&W::preventOverflow>, kCarried},
-    {"resizable", same<&W::resizable>, kApplied},
-    {"maximizable", same<&W::maximizable>, kCarried},
-    {"minimizable", same<&W::minimizable>, kCarried},
-    {"closable", same<&W::closable>, kApplied},
-    {"title", same<&W::title>, kApplied},
-    {"fullscreen", same<&W::fullscreen>, kApplied},
-    {"focus", same<&W::focus>, kApplied},
-    {"focusable", same<&W::focusable>, kApplied},
-    {"transparent", same<&W::transparent>, kCarried},
-    {"maximized", same<&W::maximized>, kApplied},
-    {"visible", same<&W::visible>, kApplied},
-    {"decorations", same<&W::decorations>, kApplied},
-    {"alwaysOnBottom", same<&W::alwaysOnBottom>, kApplied},
-    {"alwaysOnTop", same<&W::alwaysOnTop>, kApplied},
-    {"visibleOnAllWorkspaces", same<&W::visibleOnAllWorkspaces>, kCarried},
-    {"contentProtected", same<&W::contentProtected>, kCarried},
-    {"skipTaskbar", same<&W::skipTaskbar>, kApplied},
-    {"windowClassname", same<&W::windowClassname>, kCarried},
-    {"theme", same<&W::theme>, kApplied},
-    {"titleBarStyle", same<&W::titleBarStyle>, kCarried},
-    {"trafficLightPosition", same<&W::trafficLightPosition>, kCarried},
-    {"hiddenTitle", same<&W::hiddenTitle>, kCarried},
-    {"acceptFirstMouse", same<&W::acceptFirstMouse>, kCarried},
-    {"tabbingIdentifier", same<&W::tabbingIdentifier>, kCarried},
-    {"additionalBrowserArgs", same<&W::additionalBrowserArgs>, kCarried},
-    {"shadow", same<&W::shadow>, kCarried},
-    {"windowEffects", same<&W::windowEffects>, kCarried},
-    {"incognito", same<&W::incognito>, kCarried},
-    {"parent", same<&W::parent>, kCarried},
-    {"proxyUrl", same<&W::proxyUrl>, kCarried},
-    {"zoomHotkeysEnabled", same<&W::zoomHotkeysEnabled>, kCarried},
-    {"browserExtensionsEnabled", same<&W::browserExtensionsEnabled>, kCarried},
-    {"useHttpsScheme", same<&W::useHttpsScheme>, kCarried},
-    {"devtools", same<&W::devtools>, kApplied},
-    {"backgroundColor", same<&W::backgroundColor>, kApplied},
-    {"backgroundThrottling", same<&W::backgroundThrottling>, kCarried},
-    {"javascriptDisabled", same<&W::javascriptDisabled>, kApplied},
-    {"allowLinkPreview", same<&W::allowLinkPreview>, kCarried},
-    {"disableInputAccessoryView", same<&W::disableInputAccessoryView>, kCarried},
-    {"dataDirectory", same<&W::dataDirectory>, kCarried},
-    {"dataStoreIdentifier", same<&W::dataStoreIdentifier>, kCarried},
-    {"scrollBarStyle", same<&W::scrollBarStyle>, kCarried},
-    {"activityName", same<&W::activityName>, kCarried},
-    {"createdByActivityName", same<&W::createdByActivityName>, kCarried},
-    {"requestedBySceneIdentifier", same<&W::requestedBySceneIdentifier>, kCarried},
-    {"generalAutofillEnabled", same<&W::generalAutofillEnabled>, kCarried},
+    {"label", same<&W::label>},
+    {"create", same<&W::create>},
+    {"url", same<&W::url>},
+    {"userAgent", same<&W::userAgent>},
+    {"dragDropEnabled", same<&W::dragDropEnabled>},
+    {"center", same<&W::center>},
+    {"x", same<&W::x>},
+    {"y", same<&W::y>},
+    {"width", same<&W::width>},
+    {"height", same<&W::height>},
+    {"minWidth", same<&W::minWidth>},
+    {"minHeight", same<&W::minHeight>},
+    {"maxWidth", same<&W::maxWidth>},
+    {"maxHeight", same<&W::maxHeight>},
+    {"preventOverflow", same<&W::preventOverflow>},
+    {"resizable", same<&W::resizable>},
+    {"maximizable", same<&W::maximizable>},
+    {"minimizable", same<&W::minimizable>},
+    {"closable", same<&W::closable>},
+    {"title", same<&W::title>},
+    {"fullscreen", same<&W::fullscreen>},
+    {"focus", same<&W::focus>},
+    {"focusable", same<&W::focusable>},
+    {"transparent", same<&W::transparent>},
+    {"maximized", same<&W::maximized>},
+    {"visible", same<&W::visible>},
+    {"decorations", same<&W::decorations>},
+    {"alwaysOnBottom", same<&W::alwaysOnBottom>},
+    {"alwaysOnTop", same<&W::alwaysOnTop>},
+    {"visibleOnAllWorkspaces", same<&W::visibleOnAllWorkspaces>},
+    {"contentProtected", same<&W::contentProtected>},
+    {"skipTaskbar", same<&W::skipTaskbar>},
+    {"windowClassname", same<&W::windowClassname>},
+    {"theme", same<&W::theme>},
+    {"titleBarStyle", same<&W::titleBarStyle>},
+    {"trafficLightPosition", same<&W::trafficLightPosition>},
+    {"hiddenTitle", same<&W::hiddenTitle>},
+    {"acceptFirstMouse", same<&W::acceptFirstMouse>},
+    {"tabbingIdentifier", same<&W::tabbingIdentifier>},
+    {"additionalBrowserArgs", same<&W::additionalBrowserArgs>},
+    {"shadow", same<&W::shadow>},
+    {"windowEffects", same<&W::windowEffects>},
+    {"incognito", same<&W::incognito>},
+    {"parent", same<&W::parent>},
+    {"proxyUrl", same<&W::proxyUrl>},
+    {"zoomHotkeysEnabled", same<&W::zoomHotkeysEnabled>},
+    {"browserExtensionsEnabled", same<&W::browserExtensionsEnabled>},
+    {"useHttpsScheme", same<&W::useHttpsScheme>},
+    {"devtools", same<&W::devtools>},
+    {"backgroundColor", same<&W::backgroundColor>},
+    {"backgroundThrottling", same<&W::backgroundThrottling>},
+    {"javascriptDisabled", same<&W::javascriptDisabled>},
+    {"allowLinkPreview", same<&W::allowLinkPreview>},
+    {"disableInputAccessoryView", same<&W::disableInputAccessoryView>},
+    {"dataDirectory", same<&W::dataDirectory>},
+    {"dataStoreIdentifier", same<&W::dataStoreIdentifier>},
+    {"scrollBarStyle", same<&W::scrollBarStyle>},
+    {"activityName", same<&W::activityName>},
+    {"createdByActivityName", same<&W::createdByActivityName>},
+    {"requestedBySceneIdentifier", same<&W::requestedBySceneIdentifier>},
+    {"generalAutofillEnabled", same<&W::generalAutofillEnabled>},
 };
 
 static_assert(std::size(kKeys) == 61, "a window record has 61 keys");
@@ -122,12 +116,6 @@ const std::vector<std::string_view>& window_settings_keys() {
         return all;
     }();
     return kNames;
-}
-
-bool gtk_host_applies(std::string_view key) {
-    const auto found = std::find_if(std::begin(kKeys), std::end(kKeys),
-                                    [&](const Key& candidate) { return candidate.name == key; });
-    return found != std::end(kKeys) && found->gtkHost == GtkHost::Applies;
 }
 
 std::vector<std::string_view> differing_window_settings_keys(const WindowSettings& a,

@@ -1,4 +1,4 @@
-#include "shell/hex_byte.hpp"
+#include "encoding/hex_byte.hpp"
 
 #include <charconv>
 

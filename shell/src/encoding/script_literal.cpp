@@ -1,4 +1,4 @@
-#include "shell/script_literal.hpp"
+#include "encoding/script_literal.hpp"
 
 #include <cstdint>
 

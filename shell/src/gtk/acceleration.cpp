@@ -1,4 +1,4 @@
-#include "acceleration.hpp"
+#include "gtk/acceleration.hpp"
 
 #include <gdk/gdkx.h>
 
@@ -8,8 +8,8 @@
 
 #include <cstring>
 
+#include "gtk/acceleration_choice.hpp"
 #include "platform/environment.hpp"
-#include "shell/hardware_acceleration.hpp"
 
 namespace shell::gtk {
 namespace {
@@ -42,9 +42,11 @@ HardwareAcceleration chosen = HardwareAcceleration::EngineDefault;
 
 }  // namespace
 
-void choose_hardware_acceleration_for_display() {
-    chosen = choose_hardware_acceleration(
-        platform::get_env(std::string(kHardwareAccelerationVariable)), query_gl_renderer());
+void choose_hardware_acceleration_for_display(const std::string& forcing_variable) {
+    std::optional<std::string> forced;
+    if (!forcing_variable.empty())
+        forced = platform::get_env(forcing_variable);
+    chosen = choose_hardware_acceleration(forced, query_gl_renderer());
     if (chosen == HardwareAcceleration::Never) {
         // Without GPU painting the engine's DMA-BUF renderer only costs memory (some 5 MB in this
         // process); a value the user set stays.

@@ -1,13 +1,13 @@
-#include "asset_scheme.hpp"
+#include "gtk/asset_scheme.hpp"
 
 #include <libsoup/soup.h>
 
 #include <string>
 
-#include "glib_bytes.hpp"
-#include "gobject_ptr.hpp"
-#include "shell/asset_protocol.hpp"
-#include "webview_binding.hpp"
+#include "gtk/glib_bytes.hpp"
+#include "gtk/gobject_ptr.hpp"
+#include "gtk/webview_binding.hpp"
+#include "host/asset_protocol.hpp"
 
 namespace shell::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "covered_view.hpp"
+#include "gtk/covered_view.hpp"
 
 namespace shell::gtk {
 namespace {
@@ -10,12 +10,12 @@ void show_view(GtkWindow* window, GtkWidget* view, bool shown) {
         return;
     if (!shown) {
         bool focused = gtk_window_get_focus(window) == view;
-        g_object_set_data(G_OBJECT(view), "veltaro-had-focus", GINT_TO_POINTER(focused));
+        g_object_set_data(G_OBJECT(view), "shell-had-focus", GINT_TO_POINTER(focused));
         gtk_widget_set_child_visible(view, FALSE);
         return;
     }
     gtk_widget_set_child_visible(view, TRUE);
-    if (g_object_get_data(G_OBJECT(view), "veltaro-had-focus") != nullptr)
+    if (g_object_get_data(G_OBJECT(view), "shell-had-focus") != nullptr)
         gtk_widget_grab_focus(view);
 }
 

@@ -1,4 +1,4 @@
-#include "data_folder.hpp"
+#include "gtk/data_folder.hpp"
 
 #include <glib.h>
 

@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "acceleration.hpp"
-#include "asset_scheme.hpp"
-#include "data_folder.hpp"
-#include "gobject_ptr.hpp"
+#include "bridge/page_scripts.hpp"
+#include "gtk/acceleration.hpp"
+#include "gtk/asset_scheme.hpp"
+#include "gtk/data_folder.hpp"
+#include "gtk/gobject_ptr.hpp"
+#include "gtk/ui_thread.hpp"
+#include "gtk/window.hpp"
+#include "host/host_core.hpp"
 #include "shell/builder.hpp"
-#include "shell/host_core.hpp"
-#include "shell/page_scripts.hpp"
-#include "window.hpp"
-#include "window_thread.hpp"
 
 namespace shell {
 namespace {
@@ -66,7 +66,7 @@ std::string Builder::build_and_run(AppContext context) && {
     if (!gtk_init_check(nullptr, nullptr)) {
         return "GTK could not be initialised: no display is available";
     }
-    gtk::choose_hardware_acceleration_for_display();
+    gtk::choose_hardware_acceleration_for_display(hardwareAccelerationVariable_);
 
     auto data_folder = gtk::prepare_data_folder(context.configuration.identifier);
     if (!data_folder)

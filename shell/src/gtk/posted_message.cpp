@@ -1,6 +1,6 @@
-#include "posted_message.hpp"
+#include "gtk/posted_message.hpp"
 
-#include "glib_bytes.hpp"
+#include "gtk/glib_bytes.hpp"
 
 namespace shell::gtk {
 

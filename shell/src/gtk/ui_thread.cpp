@@ -1,4 +1,4 @@
-#include "window_thread.hpp"
+#include "gtk/ui_thread.hpp"
 
 #include <glib.h>
 

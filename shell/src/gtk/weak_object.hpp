@@ -3,7 +3,7 @@
 // released on any thread.
 #include <glib-object.h>
 
-#include "gobject_ptr.hpp"
+#include "gtk/gobject_ptr.hpp"
 
 namespace shell::gtk {
 

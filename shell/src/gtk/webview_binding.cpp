@@ -1,18 +1,18 @@
-#include "webview_binding.hpp"
+#include "gtk/webview_binding.hpp"
 
 #include <optional>
 #include <string>
 
-#include "posted_message.hpp"
-#include "shell/page_scripts.hpp"
-#include "weak_object.hpp"
+#include "bridge/page_scripts.hpp"
+#include "gtk/posted_message.hpp"
+#include "gtk/weak_object.hpp"
 
 namespace shell::gtk {
 namespace {
 
 using CorePtr = std::shared_ptr<WebviewCore>;
 
-constexpr const char* kCoreKey = "veltaro-webview-core";
+constexpr const char* kCoreKey = "shell-webview-core";
 
 // The webview as the core sees it. The webview owns the core's side, which owns this engine, so
 // the reference back is weak.

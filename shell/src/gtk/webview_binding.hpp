@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "shell/host_core.hpp"
+#include "host/host_core.hpp"
 
 namespace shell::gtk {
 

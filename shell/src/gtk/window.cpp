@@ -1,12 +1,12 @@
-#include "window.hpp"
+#include "gtk/window.hpp"
 
 #include <cmath>
 #include <memory>
 
-#include "acceleration.hpp"
-#include "covered_view.hpp"
-#include "gobject_ptr.hpp"
-#include "webview_binding.hpp"
+#include "gtk/acceleration.hpp"
+#include "gtk/covered_view.hpp"
+#include "gtk/gobject_ptr.hpp"
+#include "gtk/webview_binding.hpp"
 
 namespace shell::gtk {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "shell/window_host.hpp"
+#include "host/window_host.hpp"
 
 namespace shell::gtk {
 

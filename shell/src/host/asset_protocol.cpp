@@ -1,8 +1,8 @@
-#include "shell/asset_protocol.hpp"
+#include "host/asset_protocol.hpp"
 
 #include <optional>
 
-#include "shell/hex_byte.hpp"
+#include "encoding/hex_byte.hpp"
 
 namespace shell {
 namespace {

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "encoding/z85.hpp"
 #include "platform/fatal.hpp"
 #include "platform/random.hpp"
-#include "shell/z85.hpp"
 
 namespace shell {
 
@@ -27,6 +27,10 @@ Builder Builder::with_defaults() {
 void Builder::set_invoke_handler(InvokeHandler handler) {
     invokeHandler_ = nullptr;  // the builder holds exactly one handler
     invokeHandler_ = std::move(handler);
+}
+
+void Builder::set_hardware_acceleration_variable(std::string name) {
+    hardwareAccelerationVariable_ = std::move(name);
 }
 
 }  // namespace shell

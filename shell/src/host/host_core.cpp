@@ -1,9 +1,9 @@
-#include "shell/host_core.hpp"
+#include "host/host_core.hpp"
 
 #include <utility>
 
-#include "shell/url_pattern.hpp"
-#include "shell/window_address.hpp"
+#include "host/window_address.hpp"
+#include "url/page_origin.hpp"
 
 namespace shell {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/command_bridge.hpp"
+#include "host/asset_protocol.hpp"
+#include "host/serial_worker.hpp"
+#include "host/window_host.hpp"
 #include "shell/app_context.hpp"
-#include "shell/asset_protocol.hpp"
-#include "shell/command_bridge.hpp"
 #include "shell/invoke.hpp"
-#include "shell/serial_worker.hpp"
-#include "shell/window_host.hpp"
 
 namespace shell {
 

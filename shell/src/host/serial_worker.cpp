@@ -1,4 +1,4 @@
-#include "shell/serial_worker.hpp"
+#include "host/serial_worker.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "shell/window_address.hpp"
+#include "host/window_address.hpp"
 
 namespace shell {
 

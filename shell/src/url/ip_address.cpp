@@ -1,4 +1,4 @@
-#include "ip_address.hpp"
+#include "url/ip_address.hpp"
 
 #include <algorithm>
 

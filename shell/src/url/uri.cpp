@@ -1,10 +1,10 @@
-#include "shell/uri.hpp"
+#include "url/uri.hpp"
 
 #include <algorithm>
 #include <string_view>
 
-#include "ip_address.hpp"
-#include "lower_ascii.hpp"
+#include "encoding/lower_ascii.hpp"
+#include "url/ip_address.hpp"
 
 namespace shell {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "default_port.hpp"
-#include "shell/uri.hpp"
+#include "url/default_port.hpp"
+#include "url/uri.hpp"
 
 namespace shell {
 namespace {

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <charconv>
 
-#include "default_port.hpp"
-#include "lower_ascii.hpp"
-#include "shell/uri.hpp"
-#include "shell/wildcard.hpp"
+#include "encoding/lower_ascii.hpp"
+#include "url/default_port.hpp"
+#include "url/page_address.hpp"
+#include "url/wildcard.hpp"
 
 namespace shell {
 namespace {
@@ -42,34 +42,6 @@ std::optional<int> parse_port(std::string_view text) {
         return std::nullopt;
     }
     return port;
-}
-
-// The parts of a page's address that the gate compares; escapes of reserved characters stay
-// escaped, so that an encoded slash never passes for one.
-struct AddressParts {
-    std::string scheme;
-    std::string host;
-    std::optional<int> port;  // the written port, or the scheme's default
-    bool hasUserInfo = false;
-    std::string path;
-};
-
-// Nothing for an address without a host, or with port 0, which names no page; nor for one
-// that does not parse.
-std::optional<AddressParts> parse_address(std::string_view url) {
-    auto parsed = parse_uri(url);
-    if (!parsed || !parsed.value().host || parsed.value().host->empty() ||
-        parsed.value().port == 0) {
-        return std::nullopt;
-    }
-    UriParts& uri = parsed.value();
-    AddressParts parts;
-    parts.scheme = std::move(uri.scheme);
-    parts.host = std::move(*uri.host);
-    parts.port = uri.port ? uri.port : default_port(parts.scheme);
-    parts.hasUserInfo = uri.userinfo.has_value();
-    parts.path = uri.path.empty() ? "/" : std::move(uri.path);
-    return parts;
 }
 
 bool host_matches(std::string_view pattern, std::string_view host) {
@@ -131,24 +103,6 @@ bool url_pattern_matches(const UrlPattern& pattern, std::string_view url) {
     if (parts->port != wanted)
         return false;
     return !pattern.path || wildcard_match(*pattern.path, parts->path);
-}
-
-std::optional<std::string> url_origin(std::string_view url) {
-    std::optional<AddressParts> parts = parse_address(url);
-    // An IPv6 host would need its brackets back, and no pattern names one.
-    if (!parts || parts->host.find(':') != std::string::npos)
-        return std::nullopt;
-    std::string origin = parts->scheme + "://" + parts->host;
-    if (parts->port && parts->port != default_port(parts->scheme)) {
-        origin += ":" + std::to_string(*parts->port);
-    }
-    return origin;
-}
-
-bool is_local_page(std::string_view page_url, std::string_view asset_origin) {
-    std::optional<std::string> page = url_origin(page_url);
-    std::optional<std::string> own = url_origin(asset_origin);
-    return page && own && *page == *own;
 }
 
 }  // namespace shell

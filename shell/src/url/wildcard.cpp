@@ -1,4 +1,4 @@
-#include "shell/wildcard.hpp"
+#include "url/wildcard.hpp"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "browser_arguments.hpp"
+#include "win32/browser_arguments.hpp"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "data_folder.hpp"
+#include "win32/data_folder.hpp"
 
 #include <windows.h>
 // After windows.h, which they need.
@@ -6,7 +6,7 @@
 #include <shlobj.h>
 
 #include "platform/files.hpp"
-#include "wide_text.hpp"
+#include "platform/win32/wide_text.hpp"
 
 namespace shell::win32 {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "host/asset_protocol.hpp"
 #include "platform/result.hpp"
-#include "shell/asset_protocol.hpp"
 #include "shell/window_settings.hpp"
 
 namespace shell::win32 {

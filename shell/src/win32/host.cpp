@@ -7,19 +7,19 @@
 #include <memory>
 #include <vector>
 
-#include "browser_arguments.hpp"
-#include "data_folder.hpp"
-#include "main_window.hpp"
-#include "message_loop.hpp"
+#include "bridge/page_scripts.hpp"
+#include "host/host_core.hpp"
 #include "platform/fatal.hpp"
 #include "shell/builder.hpp"
-#include "shell/host_core.hpp"
-#include "shell/page_scripts.hpp"
-#include "timer_thread.hpp"
-#include "user_language.hpp"
-#include "web_engine.hpp"
-#include "webview_runtime.hpp"
-#include "window_icon.hpp"
+#include "win32/browser_arguments.hpp"
+#include "win32/data_folder.hpp"
+#include "win32/engine.hpp"
+#include "win32/main_window.hpp"
+#include "win32/message_loop.hpp"
+#include "win32/timer_thread.hpp"
+#include "win32/user_language.hpp"
+#include "win32/webview_runtime.hpp"
+#include "win32/window_icon.hpp"
 
 namespace shell {
 namespace {

@@ -1,11 +1,11 @@
-#include "main_window.hpp"
+#include "win32/main_window.hpp"
 
 #include <dwmapi.h>
 
 #include <cmath>
 #include <memory>
 
-#include "wide_text.hpp"
+#include "platform/win32/wide_text.hpp"
 
 namespace shell::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "message_loop.hpp"
+#include "win32/message_loop.hpp"
 
 #include <memory>
 

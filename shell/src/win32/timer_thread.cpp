@@ -1,4 +1,4 @@
-#include "timer_thread.hpp"
+#include "win32/timer_thread.hpp"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "user_language.hpp"
+#include "win32/user_language.hpp"
 
 #include <windows.h>
 
-#include "wide_text.hpp"
+#include "platform/win32/wide_text.hpp"
 
 namespace shell::win32 {
 

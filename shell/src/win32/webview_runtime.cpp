@@ -1,10 +1,10 @@
-#include "webview_runtime.hpp"
+#include "win32/webview_runtime.hpp"
 
 #include <windows.h>
 // After windows.h, which it needs.
 #include <objbase.h>
 
-#include "wide_text.hpp"
+#include "platform/win32/wide_text.hpp"
 
 namespace shell::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "window_icon.hpp"
+#include "win32/window_icon.hpp"
 
 #include <cstdint>
 #include <vector>

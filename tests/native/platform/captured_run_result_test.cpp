@@ -1,5 +1,5 @@
 // Which outcome a captured run reports when its reads or its wait fail, and what it keeps.
-#include "platform/captured_run_result.hpp"
+#include "common/captured_run_result.hpp"
 
 #include <gtest/gtest.h>
 

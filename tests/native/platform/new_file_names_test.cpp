@@ -1,5 +1,5 @@
 // Which names a write of the file takes for a new file it left behind: exactly its own pattern.
-#include "platform/new_file_names.hpp"
+#include "common/new_file_names.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The lookup steps both systems share: which PATH entries count, and which folder wins.
-#include "platform/program_search.hpp"
+#include "common/program_search.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/process.hpp"
-#include "test_deadline.hpp"
+#include "support/test_deadline.hpp"
 
 namespace start_failure_table {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/write_in_full.hpp"
+#include "common/write_in_full.hpp"
 
 namespace {
 

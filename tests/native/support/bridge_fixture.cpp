@@ -1,4 +1,4 @@
-#include "bridge_fixture.hpp"
+#include "support/bridge_fixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/command_bridge.hpp"
+#include "bridge/command_bridge.hpp"
 
 namespace bridge_test {
 

@@ -16,7 +16,7 @@
 
 #include "assets/asset_store.hpp"
 #include "context/configuration.hpp"
-#include "shell/asset_protocol.hpp"
+#include "host/asset_protocol.hpp"
 
 // A page file's path as the build names it: "page", "styleSheet", "appScript", "bridgeModule".
 inline std::string page_file(const std::string& role) {

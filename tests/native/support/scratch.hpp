@@ -1,16 +1,8 @@
 #pragma once
 // Test helpers: throw-away folders, environment and current folder set for one test, and small
-// files. Paths go to and come from the platform layer as UTF-8 text.
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
+// files. Paths go to and come from the platform layer as UTF-8 text. Each system's half is its
+// scratch_system.cpp in support/posix/ or support/win32/; what only POSIX tests use is in
+// support/posix/scratch_posix.hpp.
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,11 +17,7 @@ namespace scratch {
 namespace fs = std::filesystem;
 
 // The separator the platform layer joins paths with.
-#ifdef _WIN32
-inline constexpr char kSeparator = '\\';
-#else
-inline constexpr char kSeparator = '/';
-#endif
+extern const char kSeparator;
 
 // A path's UTF-8 text (on Windows, string() would use the ANSI code page instead).
 inline std::string text(const fs::path& path) {
@@ -42,18 +30,13 @@ inline fs::path path_of(std::string_view utf8) {
 }
 
 // Removes the folder and all in it, as far as it can.
-inline void remove_tree(const fs::path& path) {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-#ifdef _WIN32
-    // Under Wine a program's end is seen a moment before its current folder is let go.
-    for (int attempt = 0; ignored && attempt < 200; ++attempt) {
-        Sleep(10);
-        ignored.clear();
-        fs::remove_all(path, ignored);
-    }
-#endif
-}
+void remove_tree(const fs::path& path);
+
+// The variable's value in the process's own environment, which the platform layer reads and
+// started programs inherit; nothing when it is not set.
+std::optional<std::string> env_value(const std::string& name);
+// Sets the variable, or with nullopt removes it.
+void set_env(const std::string& name, const std::optional<std::string>& value);
 
 class TempFolder {
   public:
@@ -96,36 +79,9 @@ class ScopedEnv {
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
   private:
-#ifdef _WIN32
-    // The process's own block, which the platform layer reads and started programs inherit.
-    std::optional<std::string> read() const {
-        const std::wstring name = path_of(name_).wstring();
-        SetLastError(ERROR_SUCCESS);
-        const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
-        if (size == 0)
-            return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt
-                                                            : std::optional<std::string>("");
-        std::wstring value(size, L'\0');
-        value.resize(GetEnvironmentVariableW(name.c_str(), value.data(), size));
-        return text(fs::path(value));
-    }
-    void apply(const std::optional<std::string>& value) const {
-        const std::wstring name = path_of(name_).wstring();
-        SetEnvironmentVariableW(name.c_str(), value ? path_of(*value).c_str() : nullptr);
-    }
-#else
-    std::optional<std::string> read() const {
-        const char* value = getenv(name_.c_str());
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    void apply(const std::optional<std::string>& value) const {
-        if (value) {
-            setenv(name_.c_str(), value->c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
-#endif
+    std::optional<std::string> read() const { return env_value(name_); }
+    void apply(const std::optional<std::string>& value) const { set_env(name_, value); }
+
     std::string name_;
     std::optional<std::string> old_;
 };
@@ -165,44 +121,5 @@ inline std::set<std::string> names_in(const fs::path& folder) {
         names.insert(text(entry.path().filename()));
     return names;
 }
-
-#ifndef _WIN32
-// Lets this process write files of at most `bytes` until the end of the scope: a write past it
-// fails with EFBIG (the signal the system would send instead is ignored meanwhile).
-class ScopedFileSizeLimit {
-  public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &oldLimit_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = oldLimit_;
-        limit.rlim_cur = bytes;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            throw std::runtime_error("setrlimit failed");
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &oldLimit_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-  private:
-    rlimit oldLimit_{};
-    sighandler_t oldHandler_ = SIG_DFL;
-};
-
-// A shell script that can be started as a program.
-inline void write_script(const fs::path& path, const std::string& body) {
-    write_file(path, "#!/bin/sh\n" + body + "\n");
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-}
-
-inline unsigned mode_of(const fs::path& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return 0;
-    return info.st_mode & 0777;
-}
-#endif
 
 }  // namespace scratch

@@ -1,6 +1,6 @@
 // The engine of the shipped program: this build holds no binding for the WebView2 runtime, so
 // every webview it is asked for fails with that text.
-#include "win32/web_engine.hpp"
+#include "win32/engine.hpp"
 
 namespace shell::win32 {
 namespace {

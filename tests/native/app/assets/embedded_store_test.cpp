@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/brotli_decode.hpp"
-#include "embedded_files.hpp"
+#include "support/embedded_files.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../assets/embedded_files.hpp"
 #include "context/configuration.hpp"
 #include "context/default_window_icon.hpp"
 #include "context/permission_data.hpp"
+#include "support/embedded_files.hpp"
 
 namespace {
 

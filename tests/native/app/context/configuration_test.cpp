@@ -1,4 +1,5 @@
 #include "context/configuration.hpp"
+#include "host/applied_settings.hpp"
 
 #include <string>
 
@@ -51,7 +52,7 @@ TEST(Configuration, WindowsDifferFromDefaultsOnlyInKeysTheHostApplies) {
     for (const shell::WindowSettings& window : c.windowSettings) {
         for (std::string_view key :
              shell::differing_window_settings_keys(shell::WindowSettings{}, window)) {
-            EXPECT_TRUE(shell::gtk_host_applies(key)) << window.label << ": " << key;
+            EXPECT_TRUE(shell::host_applies_window_setting(key)) << window.label << ": " << key;
         }
     }
 }

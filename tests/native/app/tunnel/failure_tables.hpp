@@ -47,9 +47,7 @@ struct ConnectSetup {
         InstallExitsByEnvironment,  // the same, told by its environment, not its records
         NoTool,                     // PATH holds no tool
         ToolIsNotAProgram,          // a wireguard.exe that the system cannot start
-#ifndef _WIN32
-        ToolIsKilled,  // a wireguard.exe that ends by a signal
-#endif
+        ToolIsKilled,               // a wireguard.exe that ends by a signal (POSIX rows)
     };
     Kind kind;
     const char* exitCode = "";  // for the two install kinds
@@ -95,11 +93,9 @@ class ConnectFailures : public standin::StandinTest,
             case ConnectSetup::ToolIsNotAProgram:
                 use_not_a_program_as("wireguard.exe");
                 return;
-#ifndef _WIN32
             case ConnectSetup::ToolIsKilled:
                 use_own_tool("wireguard.exe", "kill -KILL $$");
                 return;
-#endif
         }
         FAIL() << "no set-up for kind " << setup.kind;
     }

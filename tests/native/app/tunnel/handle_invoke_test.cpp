@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "../tunnel/standin_fixture.hpp"
+#include "standin_fixture.hpp"
 #include "tunnel/handle_invoke.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <set>
 
-#include "../platform/scratch.hpp"
 #include "platform/files.hpp"
+#include "support/scratch.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "../join_path_table.hpp"
-#include "../scratch.hpp"
+#include "join_path_table.hpp"
 #include "platform/files.hpp"
+#include "support/posix/scratch_posix.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "../scratch.hpp"
-#include "../start_failure_table.hpp"
-#include "../test_deadline.hpp"
 #include "platform/process.hpp"
+#include "start_failure_table.hpp"
+#include "support/posix/scratch_posix.hpp"
+#include "support/test_deadline.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "../scratch.hpp"
-#include "platform/program_lookup.hpp"
+#include "common/program_lookup.hpp"
+#include "support/posix/scratch_posix.hpp"
 
 namespace {
 

@@ -1,7 +1,9 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
-#include "../scratch.hpp"
 #include "platform/environment.hpp"
+#include "support/scratch.hpp"
 
 namespace {
 

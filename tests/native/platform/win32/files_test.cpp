@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "../join_path_table.hpp"
+#include "join_path_table.hpp"
 #include "platform/files.hpp"
-#include "windows_test_support.hpp"
+#include "support/win32/windows_test_support.hpp"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <utility>
 
-#include "../start_failure_table.hpp"
-#include "../test_deadline.hpp"
 #include "platform/process.hpp"
-#include "windows_test_support.hpp"
+#include "start_failure_table.hpp"
+#include "support/test_deadline.hpp"
+#include "support/win32/windows_test_support.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/program_lookup.hpp"
-#include "windows_test_support.hpp"
+#include "common/program_lookup.hpp"
+#include "support/win32/windows_test_support.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/system_error.hpp"
-#include "windows_test_support.hpp"
+#include "common/system_error.hpp"
+#include "support/win32/windows_test_support.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <thread>
 
-#include "bridge_fixture.hpp"
-#include "shell/serial_worker.hpp"
+#include "host/serial_worker.hpp"
+#include "support/bridge_fixture.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The command bridge on its message function: key, gate, dispatch and answers.
 #include <gtest/gtest.h>
 
-#include "bridge_fixture.hpp"
-#include "shell/base64.hpp"
+#include "encoding/base64.hpp"
+#include "support/bridge_fixture.hpp"
 
 namespace {
 

@@ -1,9 +1,8 @@
-// The command gate's decisions from the grant table alone: the program's own commands, the
-// channel-data fetch, denials, and grants by window, webview and page.
+// The command gate's decisions from the grant table alone: own commands, denials, and grants by
+// window, webview and page. The program's own table is held to the gate in app/context/.
 #include <gtest/gtest.h>
 
-#include "context/permission_data.hpp"
-#include "shell/command_gate.hpp"
+#include "bridge/command_gate.hpp"
 
 namespace {
 
@@ -34,35 +33,6 @@ CommandGrant remote_grant(std::vector<std::string> windows, const char* pattern)
 
 Verdict verdict(const GrantTable& grants, std::string_view command, const From& from) {
     return shell::decide_command(grants, command, from.caller, from.localPage).verdict;
-}
-
-TEST(CommandGate, TheProgramsOwnGrantsLetOnlyItsOwnCommandsAndTheFetchThrough) {
-    const GrantTable grants = veltaro::build_command_permissions().grants;
-    struct Case {
-        const char* command;
-        From from;
-        Verdict expected;
-    };
-    const Case cases[] = {
-        {"vpn_status", kOwnMain, Verdict::OwnCommand},
-        {"connect_vpn", kOwnMain, Verdict::OwnCommand},
-        {"anything_else", kOwnOther, Verdict::OwnCommand},
-        {"connect_vpn", kRemoteMain, Verdict::Refused},
-        {"plugin:resources|close", kOwnMain, Verdict::Refused},
-        {"plugin:window|title", kOwnMain, Verdict::Refused},
-        {"plugin:window|set_title", kOwnMain, Verdict::Refused},
-        {"plugin:app|version", kOwnMain, Verdict::Refused},
-        {"plugin:webview|webview_size", kOwnMain, Verdict::Refused},
-        {"plugin:channel|fetch", kOwnMain, Verdict::Allowed},
-        {"plugin:channel|fetch", kRemoteMain, Verdict::Allowed},
-        {"plugin:channel|fetch ", kOwnMain, Verdict::Refused},
-        {"plugin:Channel|fetch", kOwnMain, Verdict::Refused},
-        {"plugin:", kOwnMain, Verdict::Refused},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(verdict(grants, c.command, c.from), c.expected)
-            << c.command << " from " << c.from.caller.pageUrl;
-    }
 }
 
 TEST(CommandGate, CheckingOwnCommandsRefusesThemWithoutAGrant) {

@@ -5,8 +5,8 @@
 #include <set>
 #include <thread>
 
-#include "shell/channel_data.hpp"
-#include "shell/command_groups.hpp"
+#include "bridge/channel_data.hpp"
+#include "bridge/command_groups.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "shell/page_scripts.hpp"
+#include "bridge/page_scripts.hpp"
 
 namespace {
 

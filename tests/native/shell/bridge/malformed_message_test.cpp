@@ -1,7 +1,7 @@
 // Messages that do not follow the protocol: dropped, or refused when they carry an id.
 #include <gtest/gtest.h>
 
-#include "bridge_fixture.hpp"
+#include "support/bridge_fixture.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/product_info.hpp"
+#include "shell/semantic_version.hpp"
 
 #include <string>
 #include <vector>

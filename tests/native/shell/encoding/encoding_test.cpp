@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/base64.hpp"
-#include "shell/hex_byte.hpp"
-#include "shell/script_literal.hpp"
+#include "encoding/base64.hpp"
+#include "encoding/hex_byte.hpp"
+#include "encoding/script_literal.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/z85.hpp"
+#include "encoding/z85.hpp"
 
 #include <gtest/gtest.h>
 

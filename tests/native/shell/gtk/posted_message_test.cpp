@@ -1,12 +1,12 @@
 // The text a page posts reaches the bridge whole, so that a NUL inside it is seen and refused.
-#include "posted_message.hpp"
+#include "gtk/posted_message.hpp"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "gobject_ptr.hpp"
-#include "shell/command_bridge.hpp"
+#include "bridge/command_bridge.hpp"
+#include "gtk/gobject_ptr.hpp"
 
 namespace {
 

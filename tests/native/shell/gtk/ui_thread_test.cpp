@@ -1,5 +1,5 @@
 // Tasks given from any thread run on the thread that turns the default main context, in order.
-#include "window_thread.hpp"
+#include "gtk/ui_thread.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>

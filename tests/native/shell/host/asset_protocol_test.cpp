@@ -1,9 +1,9 @@
-#include "shell/asset_protocol.hpp"
+#include "host/asset_protocol.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "fake_assets.hpp"
+#include "support/fake_assets.hpp"
 
 namespace {
 

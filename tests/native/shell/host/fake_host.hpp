@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/host_core.hpp"
+#include "host/host_core.hpp"
 
 namespace host_core_test {
 

@@ -1,6 +1,6 @@
 // The shell core on a host without windows: which windows it makes and when it prepares the page
 // files, when the run ends, and how each webview's asset requests, command calls and answers go.
-#include "shell/host_core.hpp"
+#include "host/host_core.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <future>
 #include <thread>
 
-#include "../asset_protocol/fake_assets.hpp"
-#include "../bridge/bridge_fixture.hpp"
 #include "fake_host.hpp"
+#include "support/bridge_fixture.hpp"
+#include "support/fake_assets.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The worker that runs command calls away from the window: one job at a time, in order, and a
 // stop that waits for the running job and runs nothing more.
-#include "shell/serial_worker.hpp"
+#include "host/serial_worker.hpp"
 
 #include <gtest/gtest.h>
 

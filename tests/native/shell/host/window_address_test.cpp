@@ -1,6 +1,6 @@
 // A window's page address: page paths are served under the host's page origin, other
 // addresses load as they are.
-#include "shell/window_address.hpp"
+#include "host/window_address.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "shell/url_pattern.hpp"
-#include "shell/wildcard.hpp"
+#include "url/page_origin.hpp"
+#include "url/wildcard.hpp"
 
 namespace {
 

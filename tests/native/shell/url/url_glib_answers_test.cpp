@@ -9,6 +9,7 @@
 
 #include "shell/url.hpp"
 #include "shell/url_pattern.hpp"
+#include "url/page_origin.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/uri.hpp"
+#include "url/uri.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "../scratch.hpp"
+#include "support/scratch.hpp"
 
 namespace windows_test {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "brotli_encode.hpp"
-#include "embedded_files.hpp"
 #include "platform/unique_handle.hpp"
+#include "support/embedded_files.hpp"
 
 namespace {
 

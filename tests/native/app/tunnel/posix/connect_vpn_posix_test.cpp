@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "../failure_tables.hpp"
+#include "failure_tables.hpp"
+#include "support/posix/scratch_posix.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "../failure_tables.hpp"
-#include "../name_table.hpp"
+#include "failure_tables.hpp"
+#include "name_table.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
 namespace {

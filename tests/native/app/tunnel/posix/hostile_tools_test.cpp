@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "../failure_tables.hpp"
-#include "shell/serial_worker.hpp"
+#include "failure_tables.hpp"
+#include "host/serial_worker.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
 namespace {

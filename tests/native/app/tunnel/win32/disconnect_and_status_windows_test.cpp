@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "../../platform/win32/windows_test_support.hpp"
-#include "../failure_tables.hpp"
+#include "failure_tables.hpp"
+#include "support/win32/windows_test_support.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
 namespace {

@@ -19,7 +19,8 @@ globalThis.chrome = { webview: { postMessage: record("webview") } };
 vm.runInThisContext(readFileSync(initPath, "utf8"));
 
 const here = path.dirname(new URL(import.meta.url).pathname);
-const core = pathToFileURL(path.join(here, "..", "..", "..", "shell", "page", "core.js"));
+const root = path.join(here, "..", "..", "..", "..", "..");
+const core = pathToFileURL(path.join(root, "shell", "page", "core.js"));
 const { invoke } = await import(core.href);
 
 const calls = JSON.parse(readFileSync(callsPath, "utf8"));

@@ -4,11 +4,11 @@
 
 #include <sstream>
 
-#include "../platform/scratch.hpp"
-#include "../platform/test_deadline.hpp"
-#include "bridge_fixture.hpp"
+#include "bridge/page_scripts.hpp"
 #include "platform/process.hpp"
-#include "shell/page_scripts.hpp"
+#include "support/bridge_fixture.hpp"
+#include "support/scratch.hpp"
+#include "support/test_deadline.hpp"
 
 namespace {
 
@@ -16,7 +16,8 @@ using nlohmann::json;
 
 // Runs the page harness and returns its standard output.
 std::string run_page(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {VELTARO_SOURCE_DIR "/tests/native/bridge/page_harness.mjs"};
+    std::vector<std::string> argv = {VELTARO_SOURCE_DIR
+                                     "/tests/native/shell/bridge/posix/page_harness.mjs"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     auto run = platform::run_program_captured(VELTARO_NODE, argv, test_deadline::kGenerous);
     if (!run) {

@@ -1,4 +1,4 @@
-#include "shell/hardware_acceleration.hpp"
+#include "gtk/acceleration_choice.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 namespace {
 
-using shell::GlRenderer;
-using shell::HardwareAcceleration;
+using shell::gtk::GlRenderer;
+using shell::gtk::HardwareAcceleration;
 
 struct RendererCase {
     GlRenderer renderer;
@@ -27,7 +27,7 @@ TEST(HardwareAcceleration, SoftwareRenderersAndNoGlAtAllAreSoftware) {
         {{true, ""}, false},
     };
     for (const RendererCase& c : cases) {
-        EXPECT_EQ(shell::is_software_renderer(c.renderer), c.software) << c.renderer.name;
+        EXPECT_EQ(shell::gtk::is_software_renderer(c.renderer), c.software) << c.renderer.name;
     }
 }
 
@@ -52,7 +52,7 @@ TEST(HardwareAcceleration, ForcedChoiceElseNeverOnSoftwareOnly) {
         {"always", software, HardwareAcceleration::Never},
     };
     for (const ChoiceCase& c : cases) {
-        EXPECT_EQ(shell::choose_hardware_acceleration(c.forced, c.renderer), c.chosen)
+        EXPECT_EQ(shell::gtk::choose_hardware_acceleration(c.forced, c.renderer), c.chosen)
             << c.forced.value_or("(unset)") << " on " << c.renderer.name;
     }
 }

@@ -1,10 +1,10 @@
-#include "shell/hardware_acceleration.hpp"
+#include "gtk/acceleration_choice.hpp"
 
 #include <array>
 
-#include "lower_ascii.hpp"
+#include "encoding/lower_ascii.hpp"
 
-namespace shell {
+namespace shell::gtk {
 
 bool is_software_renderer(const GlRenderer& renderer) {
     if (!renderer.available) {
@@ -33,4 +33,4 @@ HardwareAcceleration choose_hardware_acceleration(const std::optional<std::strin
                                           : HardwareAcceleration::EngineDefault;
 }
 
-}  // namespace shell
+}  // namespace shell::gtk

@@ -5,12 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace shell {
+namespace shell::gtk {
 
 enum class HardwareAcceleration { EngineDefault, Never };
-
-// Forces either choice for measuring: "never" or "default"; any other value is ignored.
-inline constexpr std::string_view kHardwareAccelerationVariable = "VELTARO_HARDWARE_ACCELERATION";
 
 // The display's GL, as its driver names the renderer.
 struct GlRenderer {
@@ -21,8 +18,9 @@ struct GlRenderer {
 // llvmpipe, softpipe, swrast, or no GL at all.
 [[nodiscard]] bool is_software_renderer(const GlRenderer& renderer);
 
-// The forced choice when there is one, otherwise "never" on a software renderer only.
+// The forced choice ("never" or "default"; any other value is ignored) when there is one,
+// otherwise "never" on a software renderer only.
 [[nodiscard]] HardwareAcceleration choose_hardware_acceleration(
     const std::optional<std::string>& forced, const GlRenderer& renderer);
 
-}  // namespace shell
+}  // namespace shell::gtk

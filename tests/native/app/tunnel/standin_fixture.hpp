@@ -1,6 +1,7 @@
 #pragma once
 // A fixture whose APPDATA, PATH and stand-in records folder are the test's own; the tools on
 // PATH are the stand-ins of dev/tools (on Windows, the programs built from dev/tools/windows).
+// Each system's half is its standin_system.cpp in posix/ or win32/.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../platform/scratch.hpp"
-#include "../platform/test_deadline.hpp"
 #include "platform/process.hpp"
+#include "support/scratch.hpp"
+#include "support/test_deadline.hpp"
 
 namespace standin {
 
@@ -55,13 +56,8 @@ inline std::vector<Call> parse_calls(const std::string& log) {
 }
 
 // The stand-in tools' files, as a folder of them holds them.
-#ifdef _WIN32
-inline const std::string kScFile = "sc.exe";
-inline const std::vector<std::string> kToolFiles = {"wireguard.exe", kScFile};
-#else
-inline const std::string kScFile = "sc";
-inline const std::vector<std::string> kToolFiles = {"wireguard.exe", kScFile, "standin-common.sh"};
-#endif
+extern const std::string kScFile;
+extern const std::vector<std::string> kToolFiles;
 
 class StandinTest : public testing::Test {
   protected:
@@ -92,34 +88,14 @@ class StandinTest : public testing::Test {
                                   test_deadline::kGenerous);
         ASSERT_TRUE(status.ok() && status.value().success()) << testing::PrintToString(name);
     }
-#ifdef _WIN32
+    // A folder with a tool of our own, put alone on PATH: a shell script with this body. POSIX
+    // only: on Windows the test fails.
+    void use_own_tool(const std::string& name, const std::string& body);
     // The probe program under the tool's name, alone on PATH; it does what the test's
-    // VELTARO_PROBE_* variables ask.
-    void use_probe_as(const std::string& name) {
-        scratch::fs::create_directories(ownTools_);
-        scratch::fs::copy_file(std::string(VELTARO_PROBE_DIR) + "/probe.exe",
-                               ownTools_ + "\\" + name);
-        use_path(ownTools_);
-    }
-#else
-    // A folder with a tool of our own, put alone on PATH.
-    void use_own_tool(const std::string& name, const std::string& body) {
-        scratch::fs::create_directories(ownTools_);
-        scratch::write_script(ownTools_ + "/" + name, body);
-        use_path(ownTools_);
-    }
-#endif
+    // VELTARO_PROBE_* variables ask. Windows only: elsewhere the test fails.
+    void use_probe_as(const std::string& name);
     // A file of the tool's name that the system cannot start, alone on PATH.
-    void use_not_a_program_as(const std::string& name) {
-#ifdef _WIN32
-        scratch::fs::create_directories(ownTools_);
-        scratch::write_file(scratch::path_of(ownTools_) / name, "not a program");
-        use_path(ownTools_);
-#else
-        use_own_tool(name, "exit 0");
-        scratch::fs::permissions(ownTools_ + "/" + name, scratch::fs::perms::owner_read);
-#endif
-    }
+    void use_not_a_program_as(const std::string& name);
     void use_empty_path() {
         scratch::fs::create_directories(ownTools_);
         use_path(ownTools_);

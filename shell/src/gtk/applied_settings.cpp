@@ -1,0 +1,46 @@
+#include "host/applied_settings.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+namespace shell {
+namespace {
+
+// In the settings' key order: the core reads the first three, gtk/window.cpp the others.
+constexpr std::string_view kApplied[] = {"label",
+                                         "create",
+                                         "url",
+                                         "userAgent",
+                                         "center",
+                                         "x",
+                                         "y",
+                                         "width",
+                                         "height",
+                                         "minWidth",
+                                         "minHeight",
+                                         "maxWidth",
+                                         "maxHeight",
+                                         "resizable",
+                                         "closable",
+                                         "title",
+                                         "fullscreen",
+                                         "focus",
+                                         "focusable",
+                                         "maximized",
+                                         "visible",
+                                         "decorations",
+                                         "alwaysOnBottom",
+                                         "alwaysOnTop",
+                                         "skipTaskbar",
+                                         "theme",
+                                         "devtools",
+                                         "backgroundColor",
+                                         "javascriptDisabled"};
+
+}  // namespace
+
+bool host_applies_window_setting(std::string_view key) {
+    return std::find(std::begin(kApplied), std::end(kApplied), key) != std::end(kApplied);
+}
+
+}  // namespace shell
