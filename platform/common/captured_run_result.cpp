@@ -12,10 +12,10 @@ void keep_bounded(std::string& text, const char* bytes, std::size_t count) {
 RunResult<CapturedRun> captured_run_result(CapturedRun run,
                                            const std::optional<std::string>& read_failure,
                                            const RunResult<ExitStatus>& status) {
-    if (!status && status.failure().kind == RunFailure::timed_out)
+    if (!status && status.failure().kind == RunFailure::TimedOut)
         return status.failure();
     if (read_failure)
-        return RunError{RunFailure::result_unknown, *read_failure};
+        return RunError{RunFailure::ResultUnknown, *read_failure};
     if (!status)
         return status.failure();
     run.status = status.value();

@@ -19,7 +19,7 @@ std::string lower_hex(std::uint32_t value) {
 }  // namespace
 
 std::string exit_status_text(const ExitStatus& status) {
-    if (status.kind == ExitStatus::Kind::killed_by_signal) {
+    if (status.kind == ExitStatus::Kind::KilledBySignal) {
         return "killed by signal " + std::to_string(status.code);
     }
     // Windows' failure codes (NTSTATUS) are negative as signed numbers and read best in hex.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace platform::windows {
+namespace platform::win32 {
 namespace {
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -88,9 +88,9 @@ std::string command_line(std::string_view program_name, const std::vector<std::s
     return line;
 }
 
-}  // namespace platform::windows
+}  // namespace platform::win32
 
-namespace platform::windows {
+namespace platform::win32 {
 
 bool is_absolute_path(std::string_view path) {
     const auto separator = [](char c) { return c == '\\' || c == '/'; };
@@ -100,4 +100,4 @@ bool is_absolute_path(std::string_view path) {
     return path.size() >= 2 && separator(path[0]) && separator(path[1]);
 }
 
-}  // namespace platform::windows
+}  // namespace platform::win32

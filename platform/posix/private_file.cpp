@@ -41,7 +41,7 @@ Result<UniqueFd> open_own_folder(const std::string& folder) {
     if (fstat(fd.get(), &info) != 0)
         return fail(last_system_error_text());
     if (auto own = posix::require_own(info, folder); !own)
-        return fail(own.error());
+        return fail(own.error_text());
     return fd;
 }
 
@@ -126,7 +126,7 @@ Result<NewFile> create_new_file(int folder, const std::string& name) {
     for (int attempt = 0; attempt < 8 && code == EEXIST; ++attempt) {
         auto suffix = random_hex(kNewFileRandomBytes);
         if (!suffix)
-            return fail(suffix.error());
+            return fail(suffix.error_text());
         std::string temp = new_file_prefix(name) + suffix.value();
         UniqueFd file(openat(folder, temp.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -170,7 +170,7 @@ Result<void> write_private_file(std::string_view path, std::string_view bytes) {
 
     auto folder = open_own_folder(folder_path);
     if (!folder)
-        return fail(folder.error());
+        return fail(folder.error_text());
     const int folder_fd = folder.value().get();
     if (auto replaceable = check_replaceable(folder_fd, name, path_text); !replaceable)
         return replaceable;
@@ -178,7 +178,7 @@ Result<void> write_private_file(std::string_view path, std::string_view bytes) {
     remove_left_new_files(folder_fd, name);
     auto file = create_new_file(folder_fd, name);
     if (!file)
-        return fail(file.error());
+        return fail(file.error_text());
     if (auto done = write_sync_and_close(file.value(), bytes); !done)
         return done;
     if (renameat(folder_fd, file.value().name().c_str(), folder_fd, name.c_str()) != 0)

@@ -105,7 +105,7 @@ void kill_by_pidfd(int pidfd) {
 }
 
 RunError not_started(std::string text) {
-    return RunError{RunFailure::not_started, std::move(text)};
+    return RunError{RunFailure::NotStarted, std::move(text)};
 }
 
 // A tool started with its own process group, whose leader it is. Its run ends with the whole
@@ -142,8 +142,7 @@ class Tool {
     RunError kill_for_deadline(std::chrono::seconds deadline) {
         kill_group();
         (void)reap();
-        return RunError{RunFailure::timed_out,
-                        error_texts::did_not_finish(name_, deadline.count())};
+        return RunError{RunFailure::TimedOut, error_texts::did_not_finish(name_, deadline.count())};
     }
 
     RunResult<ExitStatus> reap() {
@@ -151,14 +150,14 @@ class Tool {
         int status = 0;
         while (waitpid(pid_, &status, 0) < 0) {
             if (errno != EINTR) {
-                return RunError{RunFailure::result_unknown, last_system_error_text()};
+                return RunError{RunFailure::ResultUnknown, last_system_error_text()};
             }
         }
         if (WIFSIGNALED(status)) {
-            return ExitStatus{ExitStatus::Kind::killed_by_signal,
+            return ExitStatus{ExitStatus::Kind::KilledBySignal,
                               static_cast<std::uint32_t>(WTERMSIG(status))};
         }
-        return ExitStatus{ExitStatus::Kind::exited,
+        return ExitStatus{ExitStatus::Kind::Exited,
                           static_cast<std::uint32_t>(WEXITSTATUS(status))};
     }
 
@@ -178,22 +177,22 @@ class Tool {
 // A tool started with a name that exec could not run counts as not found only when the file
 // itself is missing (it may have gone since the lookup).
 RunFailure start_failure_kind(int code) {
-    return code == ENOENT ? RunFailure::not_found : RunFailure::not_started;
+    return code == ENOENT ? RunFailure::NotFound : RunFailure::NotStarted;
 }
 
 RunResult<pid_t> spawn(std::string_view name, const std::vector<std::string>& arguments,
                        SpawnActions& actions) {
     auto argv = argument_vector(name, arguments);
     if (!argv)
-        return not_started(argv.error());
+        return not_started(argv.error_text());
     auto path = find_program(name);
     if (!path)
-        return RunError{RunFailure::not_found, path.error()};
+        return RunError{RunFailure::NotFound, path.error_text()};
     std::vector<char*> pointers;
     for (auto& text : argv.value()) pointers.push_back(text.data());
     pointers.push_back(nullptr);
     if (auto closing = close_the_rest(actions); !closing)
-        return not_started(closing.error());
+        return not_started(closing.error_text());
     SpawnAttributes attributes;
     pid_t pid = 0;
     int code = posix_spawn(&pid, path.value().c_str(), actions.get(), attributes.get(),
@@ -324,10 +323,10 @@ RunResult<CapturedRun> run_program_captured(std::string_view name,
     const Clock::time_point end = Clock::now() + deadline;
     auto out = make_pipe();
     if (!out)
-        return not_started(out.error());
+        return not_started(out.error_text());
     auto err = make_pipe();
     if (!err)
-        return not_started(err.error());
+        return not_started(err.error_text());
 
     SpawnActions actions;
     posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);

@@ -101,7 +101,7 @@ constexpr std::wstring_view kNewFileSuffix = L".tmp";
 Result<std::wstring> sibling_temp_path(const std::wstring& path) {
     auto suffix = random_hex(kNewFileRandomBytes);
     if (!suffix)
-        return fail(suffix.error());
+        return fail(suffix.error_text());
     return path + L"." + win32::to_wide(suffix.value()) + std::wstring(kNewFileSuffix);
 }
 
@@ -175,7 +175,7 @@ std::string join_path(std::string_view folder, std::string_view part) {
 }
 
 bool is_absolute_path(std::string_view path) {
-    return windows::is_absolute_path(path);
+    return win32::is_absolute_path(path);
 }
 
 Result<void> create_private_folders(std::string_view path) {
@@ -191,13 +191,13 @@ Result<void> write_private_file(std::string_view path, std::string_view bytes) {
     // The rename would replace a link rather than follow it; it is refused before that.
     auto found = attributes_of(target);
     if (!found)
-        return fail(found.error());
+        return fail(found.error_text());
     if (found.value() && is_link(*found.value()))
         return fail(error_texts::refused_path(path, error_texts::kSymbolicLink));
     remove_left_new_files(target);
     auto temp = sibling_temp_path(target);
     if (!temp)
-        return fail(temp.error());
+        return fail(temp.error_text());
     // Written whole or not at all: the new content goes to a file of its own first, which then
     // replaces the old one.
     if (auto written = write_new_file(temp.value(), bytes); !written)

@@ -72,12 +72,12 @@ constexpr int kStartAttempts = 3;
 // Only a missing file or folder means the tool is not there; any other failure is the system's
 // to tell.
 RunFailure start_failure_kind(DWORD code) {
-    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? RunFailure::not_found
-                                                                        : RunFailure::not_started;
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? RunFailure::NotFound
+                                                                        : RunFailure::NotStarted;
 }
 
 RunError not_started(std::string text) {
-    return RunError{RunFailure::not_started, std::move(text)};
+    return RunError{RunFailure::NotStarted, std::move(text)};
 }
 
 // A job that kills every process in it when its last handle closes.
@@ -123,18 +123,18 @@ RunResult<Tool> start(std::string_view name, const std::vector<std::string>& arg
     }
     auto path = find_program(name);
     if (!path)
-        return RunError{RunFailure::not_found, path.error()};
+        return RunError{RunFailure::NotFound, path.error_text()};
     const std::wstring application = win32::to_wide(path.value());
-    std::wstring line = win32::to_wide(windows::command_line(name, arguments));
+    std::wstring line = win32::to_wide(win32::command_line(name, arguments));
     auto job = new_job();
     if (!job)
-        return not_started(job.error());
+        return not_started(job.error_text());
 
     // The tool inherits its standard streams and no other handle of this process.
     win32::InheritedHandles inherited{streams.input.get(), streams.output.get(),
                                       streams.error.get()};
     if (auto prepared = inherited.prepare(); !prepared)
-        return not_started(prepared.error());
+        return not_started(prepared.error_text());
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
@@ -172,22 +172,22 @@ RunResult<Tool> start(std::string_view name, const std::vector<std::string>& arg
 RunResult<ExitStatus> exit_status(const Tool& tool) {
     DWORD code = 0;
     if (!GetExitCodeProcess(tool.process.get(), &code)) {
-        return RunError{RunFailure::result_unknown, last_system_error_text()};
+        return RunError{RunFailure::ResultUnknown, last_system_error_text()};
     }
-    return ExitStatus{ExitStatus::Kind::exited, code};
+    return ExitStatus{ExitStatus::Kind::Exited, code};
 }
 
 RunError kill_for_deadline(std::string_view name, const Tool& tool, std::chrono::seconds deadline) {
     tool.end_job();
     WaitForSingleObject(tool.process.get(), INFINITE);
-    return RunError{RunFailure::timed_out, error_texts::did_not_finish(name, deadline.count())};
+    return RunError{RunFailure::TimedOut, error_texts::did_not_finish(name, deadline.count())};
 }
 
 // Until the tool's end or the deadline; false at the deadline.
 RunResult<bool> wait_for_end(const Tool& tool, Clock::time_point deadline) {
     const DWORD woken = WaitForSingleObject(tool.process.get(), milliseconds_until(deadline));
     if (woken == WAIT_FAILED)
-        return RunError{RunFailure::result_unknown, last_system_error_text()};
+        return RunError{RunFailure::ResultUnknown, last_system_error_text()};
     return woken == WAIT_OBJECT_0;
 }
 
@@ -267,7 +267,7 @@ Result<CapturePipe> make_capture_pipe() {
     static std::atomic<unsigned> serial{0};
     auto salt = random_hex(8);
     if (!salt)
-        return fail(salt.error());
+        return fail(salt.error_text());
     const std::string name = "\\\\.\\pipe\\veltaro-capture-" +
                              std::to_string(GetCurrentProcessId()) + "-" +
                              std::to_string(serial++) + "-" + salt.value();
@@ -381,19 +381,19 @@ RunResult<CapturedRun> run_program_captured(std::string_view name,
     const Clock::time_point end = Clock::now() + deadline;
     auto null = null_device_for_reading();
     if (!null)
-        return not_started(null.error());
+        return not_started(null.error_text());
     auto out = make_capture_pipe();
     if (!out)
-        return not_started(out.error());
+        return not_started(out.error_text());
     auto err = make_capture_pipe();
     if (!err)
-        return not_started(err.error());
+        return not_started(err.error_text());
     auto out_event = new_event();
     if (!out_event)
-        return not_started(out_event.error());
+        return not_started(out_event.error_text());
     auto err_event = new_event();
     if (!err_event)
-        return not_started(err_event.error());
+        return not_started(err_event.error_text());
 
     ChildStreams streams{std::move(null).value(), std::move(out.value().theirs),
                          std::move(err.value().theirs)};

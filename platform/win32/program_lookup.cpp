@@ -77,7 +77,7 @@ Result<std::string> find_program(std::string_view name) {
         return wanted;
     if (wanted.empty() || win32::holds_nul(wanted))
         return fail(std::string(error_texts::kProgramNotFound));
-    wanted = windows::search_name(wanted);
+    wanted = win32::search_name(wanted);
     std::vector<std::string> folders;
     for (auto folder : {own_executable_folder(), system_folder(), windows_folder()}) {
         if (folder)

@@ -28,7 +28,7 @@ shell::SecuritySettings security() {
 platform::Result<shell::BuildSettings> build_values() {
     auto developmentUrl = shell::parse_url(std::string(kDevelopmentUrl));
     if (!developmentUrl) {
-        return platform::fail(developmentUrl.error());
+        return platform::fail(developmentUrl.error_text());
     }
     shell::BuildSettings settings;
     settings.developmentUrl = std::move(developmentUrl).value();
@@ -68,7 +68,7 @@ platform::Result<shell::AppConfiguration> build_configuration() {
 
     auto build = build_values();
     if (!build) {
-        return platform::fail(build.error());
+        return platform::fail(build.error_text());
     }
     configuration.build = std::move(build).value();
     configuration.packaging = packaging();

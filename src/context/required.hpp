@@ -14,7 +14,7 @@ template <class T>
 [[nodiscard]] T required(platform::Result<T> result,
                          std::source_location where = std::source_location::current()) {
     if (!result) {
-        platform::fatal(result.error(), where);
+        platform::fatal(result.error_text(), where);
     }
     return std::move(result).value();
 }

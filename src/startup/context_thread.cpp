@@ -35,7 +35,7 @@ shell::AppContext create_app_context(const ContextBuilder& build, AssetStore sto
                                           std::string(kContextThreadShortName)},
                                          job);
     if (!started)
-        platform::fatal("unable to create thread with 8MiB stack: " + started.error());
+        platform::fatal("unable to create thread with 8MiB stack: " + started.error_text());
 
     if (!result_slot) {
         std::fwrite(kContextFailedLine.data(), 1, kContextFailedLine.size(), stderr);

@@ -12,13 +12,13 @@ namespace {
 std::string run_failure_text(const platform::RunError& error) {
     using platform::RunFailure;
     switch (error.kind) {
-        case RunFailure::not_found:
+        case RunFailure::NotFound:
             return tunnel::messages::could_not_start_wireguard(error.text);
-        case RunFailure::not_started:
+        case RunFailure::NotStarted:
             return tunnel::messages::wireguard_refused_to_start(error.text);
-        case RunFailure::timed_out:
+        case RunFailure::TimedOut:
             return error.text;
-        case RunFailure::result_unknown:
+        case RunFailure::ResultUnknown:
             return tunnel::messages::tool_result_unknown(tunnel::messages::kWireguardToolLabel,
                                                          error.text);
     }
@@ -39,11 +39,11 @@ CommandResult connect_vpn(const std::string& config, const std::string& name) {
     // The file holds the tunnel's private key: the folder and the file are the user's alone.
     const std::string folder = platform::join_path(*app_data, tunnel::kConfigFolderName);
     if (auto made = platform::create_private_folders(folder); !made)
-        return fail_with(made.error());
+        return fail_with(made.error_text());
 
     const std::string file = platform::join_path(folder, tunnel::config_file_name(name));
     if (auto written = platform::write_private_file(file, config); !written) {
-        return fail_with(tunnel::messages::failed_writing_config(written.error()));
+        return fail_with(tunnel::messages::failed_writing_config(written.error_text()));
     }
 
     auto status =

@@ -39,11 +39,11 @@ const TunnelCommand* find_command(std::string_view name) {
 
 void answer(const shell::Responder& responder, const CommandResult& result) {
     if (!result) {
-        responder.reject(shell::Json(result.error()));
+        responder.reject(nlohmann::json(result.error_text()));
     } else if (result.value()) {
-        responder.resolve(shell::Json(*result.value()));
+        responder.resolve(nlohmann::json(*result.value()));
     } else {
-        responder.resolve(shell::Json(nullptr));
+        responder.resolve(nlohmann::json(nullptr));
     }
 }
 
@@ -58,7 +58,7 @@ bool handle_invoke(shell::CommandCall call) {
     for (std::string_view key : command->keys) {
         auto argument = shell::text_argument(call, key);
         if (!argument) {
-            call.responder.reject(shell::Json(argument.error()));
+            call.responder.reject(nlohmann::json(argument.error_text()));
             return true;
         }
         arguments.push_back(std::move(argument).value());

@@ -47,7 +47,7 @@ inline std::string service_name(std::string_view tunnel_name) {
 // hold as a file's name (a device name such as CON would not even reach a file). The file
 // belongs to Windows' tools, so every build refuses the same names.
 inline bool is_refused_tunnel_name(std::string_view tunnel_name) {
-    return platform::windows::is_unusable_file_name(tunnel_name);
+    return platform::win32::is_unusable_file_name(tunnel_name);
 }
 
 }  // namespace veltaro::tunnel

@@ -9,12 +9,12 @@ CommandResult vpn_status(const std::string& name) {
     auto run = platform::run_program_captured(
         tunnel::kServiceControlTool, {std::string(tunnel::kQueryVerb), tunnel::service_name(name)},
         tunnel::kQueryDeadline);
-    if (!run && run.failure().kind == platform::RunFailure::result_unknown) {
+    if (!run && run.failure().kind == platform::RunFailure::ResultUnknown) {
         return fail_with(tunnel::messages::tool_result_unknown(
-            tunnel::messages::kServiceControlToolLabel, run.error()));
+            tunnel::messages::kServiceControlToolLabel, run.error_text()));
     }
     if (!run)
-        return fail_with(run.error());
+        return fail_with(run.error_text());
     // Only the output counts, not its error output or exit code. The word is ASCII, and
     // decoding never turns ASCII bytes into anything else, so the raw bytes are searched.
     const bool running =

@@ -23,8 +23,6 @@
 namespace shell::win32 {
 namespace {
 
-using Json = nlohmann::json;
-
 constexpr UINT kNextStep = WM_APP + 7;
 constexpr char kTunnelConfig[] = "[Interface]\nPrivateKey = standin\nAddress = 10.0.0.2/32\n";
 
@@ -88,8 +86,8 @@ ScriptArguments arguments_of(const std::vector<std::string>& scripts) {
         const auto end = script.rfind(");");
         if (call == std::string::npos || end == std::string::npos || end < call)
             continue;
-        const Json arguments =
-            Json::parse("[" + script.substr(call + 2, end - call - 2) + "]", nullptr, false);
+        const nlohmann::json arguments = nlohmann::json::parse(
+            "[" + script.substr(call + 2, end - call - 2) + "]", nullptr, false);
         if (arguments.is_array() && arguments.size() == 6 && arguments[2].is_string() &&
             arguments[3].is_string() && arguments[4].is_string())
             return {arguments[2].get<std::string>(), arguments[3].get<std::string>(),
@@ -102,14 +100,14 @@ struct Call {
     std::string what;
     std::string key;
     std::string command;
-    Json args;
+    nlohmann::json args;
     bool ok;
-    std::optional<Json> value;  // none: any text
+    std::optional<nlohmann::json> value;  // none: any text
 };
 
-class StandinPage final : public WebView {
+class StandinPage final : public EngineWebview {
   public:
-    StandinPage(WebViewEvents events, std::string origin)
+    StandinPage(EngineWebviewEvents events, std::string origin)
         : events_(std::move(events)), origin_(std::move(origin)), ui_(GetCurrentThreadId()) {
         WNDCLASSEXW window_class{};
         window_class.cbSize = sizeof(window_class);
@@ -156,7 +154,7 @@ class StandinPage final : public WebView {
         Call call = calls_.front();
         calls_.pop_front();
         report_.check(on_ui, call.what + ": answered on the UI thread");
-        const Json answer = settled(script);
+        const nlohmann::json answer = settled(script);
         const bool as_expected =
             answer.is_object() && answer.value("ok", !call.ok) == call.ok &&
             answer.contains("value") &&
@@ -175,13 +173,15 @@ class StandinPage final : public WebView {
 
   private:
     // The answer's JSON from "window.<global>.settle("<JSON text>");".
-    static Json settled(const std::string& script) {
+    static nlohmann::json settled(const std::string& script) {
         const auto open = script.find("settle(");
         const auto close = script.rfind(");");
         if (open == std::string::npos || close == std::string::npos)
             return nullptr;
-        const Json text = Json::parse(script.substr(open + 7, close - open - 7), nullptr, false);
-        return text.is_string() ? Json::parse(text.get<std::string>(), nullptr, false) : nullptr;
+        const nlohmann::json text =
+            nlohmann::json::parse(script.substr(open + 7, close - open - 7), nullptr, false);
+        return text.is_string() ? nlohmann::json::parse(text.get<std::string>(), nullptr, false)
+                                : nullptr;
     }
 
     void next_step() {
@@ -227,7 +227,7 @@ class StandinPage final : public WebView {
         // posts nothing.
         pagePosts_ = script.channelForm == "webview";
         report_.check(pagePosts_, "the page posts on window.chrome.webview", script.channelForm);
-        const Json name = {{"name", "veltaro"}};
+        const nlohmann::json name = {{"name", "veltaro"}};
         const std::vector<Call> calls = {
             {"vpn_status before connecting", key, "vpn_status", name, true, "disconnected"},
             {"connect_vpn",
@@ -261,12 +261,12 @@ class StandinPage final : public WebView {
             return;
         }
         calls_.push_back(call);
-        const Json message = {
+        const nlohmann::json message = {
             {"id", next_id_++}, {"key", call.key}, {"cmd", call.command}, {"args", call.args}};
         events_.messageReceived(message.dump());
     }
 
-    WebViewEvents events_;
+    EngineWebviewEvents events_;
     std::string origin_;
     DWORD ui_;
     HWND steps_window_ = nullptr;
@@ -279,10 +279,10 @@ class StandinPage final : public WebView {
     Report report_;
 };
 
-class StandinEngine final : public WebEngine {
+class StandinEngine final : public Engine {
   public:
-    void create_webview(const WebViewRequest& request, WebViewEvents events,
-                        WebViewCreated created) override {
+    void create_webview(const EngineWebviewRequest& request, EngineWebviewEvents events,
+                        EngineWebviewCreated created) override {
         auto page = std::make_unique<StandinPage>(std::move(events), request.assetOrigin);
         // WebView2 serves a custom scheme's files under plain HTTP at the scheme's name with
         // ".localhost"; the host must filter its resource requests on that origin.
@@ -297,13 +297,13 @@ class StandinEngine final : public WebEngine {
                         "--autoplay-policy=no-user-gesture-required") != std::string::npos,
                     "the environment's browser arguments", environment.browserArguments);
         page->check(!environment.language.empty(), "the environment's language");
-        created(std::unique_ptr<WebView>(std::move(page)));
+        created(std::unique_ptr<EngineWebview>(std::move(page)));
     }
 };
 
 }  // namespace
 
-std::unique_ptr<WebEngine> make_web_engine() {
+std::unique_ptr<Engine> make_engine() {
     return std::make_unique<StandinEngine>();
 }
 

@@ -85,11 +85,11 @@ platform::Result<embed::EmbeddedAssets> embed_files(const Arguments& arguments) 
         }
         auto bytes = read_text_file(asset.file);
         if (!bytes) {
-            return platform::fail(bytes.error());
+            return platform::fail(bytes.error_text());
         }
         auto stream = embed::brotli_encode(bytes.value());
         if (!stream) {
-            return platform::fail(asset.path + ": " + stream.error());
+            return platform::fail(asset.path + ": " + stream.error_text());
         }
         assets.files.push_back({asset.path, std::move(stream).value(),
                                 embed::content_type_of(asset.path, bytes.value())});
@@ -99,7 +99,7 @@ platform::Result<embed::EmbeddedAssets> embed_files(const Arguments& arguments) 
 
     auto file_table = embed::choose_table(asset_paths);
     if (!file_table) {
-        return platform::fail("asset table: " + file_table.error());
+        return platform::fail("asset table: " + file_table.error_text());
     }
     assets.fileTable = std::move(file_table).value();
 
@@ -121,7 +121,7 @@ platform::Result<embed::EmbeddedAssets> embed_files(const Arguments& arguments) 
     if (!assets.pages.empty()) {
         auto page_table = embed::choose_table(assets.pages);
         if (!page_table) {
-            return platform::fail("page table: " + page_table.error());
+            return platform::fail("page table: " + page_table.error_text());
         }
         assets.pageTable = std::move(page_table).value();
     }
@@ -140,12 +140,12 @@ bool write_file(const std::string& file, const std::string& text) {
 int main(int argc, char** argv) {
     auto arguments = parse_arguments(argc, argv);
     if (!arguments) {
-        std::fprintf(stderr, "embed-assets: %s\n", arguments.error().c_str());
+        std::fprintf(stderr, "embed-assets: %s\n", arguments.error_text().c_str());
         return 2;
     }
     auto assets = embed_files(arguments.value());
     if (!assets) {
-        std::fprintf(stderr, "embed-assets: %s\n", assets.error().c_str());
+        std::fprintf(stderr, "embed-assets: %s\n", assets.error_text().c_str());
         return 1;
     }
     if (!write_file(arguments.value().output, embed::embedded_source(assets.value()))) {

@@ -12,12 +12,12 @@
 namespace platform {
 
 struct ExitStatus {
-    enum class Kind { exited, killed_by_signal };
-    Kind kind = Kind::exited;
+    enum class Kind { Exited, KilledBySignal };
+    Kind kind = Kind::Exited;
     // The exit code as the system reports it (32 bits on Windows), or the signal's number.
     std::uint32_t code = 0;
 
-    bool success() const { return kind == Kind::exited && code == 0; }
+    bool success() const { return kind == Kind::Exited && code == 0; }
 };
 
 // "exit code: N"; a code that is negative as a signed 32-bit number is written as "0x" and
@@ -36,10 +36,10 @@ inline constexpr std::size_t kCapturedBytesKept = 64 * 1024;
 
 // Why a run gave no exit status.
 enum class RunFailure {
-    not_found,       // no program of that name, or the system found no file to start
-    not_started,     // the system refused to start it
-    timed_out,       // it was still running at its deadline, and it was killed
-    result_unknown,  // it ran, but its end was taken by someone else (a reaped child)
+    NotFound,       // no program of that name, or the system found no file to start
+    NotStarted,     // the system refused to start it
+    TimedOut,       // it was still running at its deadline, and it was killed
+    ResultUnknown,  // it ran, but its end was taken by someone else (a reaped child)
 };
 
 struct RunError {

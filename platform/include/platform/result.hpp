@@ -23,8 +23,9 @@ class [[nodiscard]] Result {
     T& value() & { return std::get<0>(state_); }
     const T& value() const& { return std::get<0>(state_); }
     T&& value() && { return std::get<0>(std::move(state_)); }
+    // The failure: its whole record, or its text alone.
     const E& failure() const { return std::get<1>(state_); }
-    const std::string& error() const { return failure().text; }
+    const std::string& error_text() const { return failure().text; }
 
   private:
     std::variant<T, E> state_;
@@ -38,8 +39,9 @@ class [[nodiscard]] Result<void, E> {
 
     bool ok() const { return !error_.has_value(); }
     explicit operator bool() const { return ok(); }
+    // The failure: its whole record, or its text alone.
     const E& failure() const { return *error_; }
-    const std::string& error() const { return error_->text; }
+    const std::string& error_text() const { return error_->text; }
 
   private:
     std::optional<E> error_;

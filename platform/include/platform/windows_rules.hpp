@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::windows {
+namespace platform::win32 {
 
 // Whether Windows cannot hold the text as the name of a file in a folder: it holds a character
 // below U+0020 or one of <>:"/\|?*, ends with a dot or a blank, or names a device (CON, PRN,
@@ -25,4 +25,4 @@ std::string search_name(std::string_view name);
 // time's parsing: the name in double quotes, then each argument after one blank.
 std::string command_line(std::string_view program_name, const std::vector<std::string>& arguments);
 
-}  // namespace platform::windows
+}  // namespace platform::win32

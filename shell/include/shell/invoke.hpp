@@ -16,10 +16,8 @@
 
 namespace shell {
 
-using Json = nlohmann::json;
-
 // A JSON value, or raw bytes when the page sent an ArrayBuffer or a typed array.
-using InvokePayload = std::variant<Json, std::vector<std::uint8_t>>;
+using InvokePayload = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
 
 struct InvokeMessage {
     std::string webviewLabel;
@@ -34,25 +32,25 @@ struct InvokeMessage {
 // call waits for ever. The sink runs on the thread that answers, or that drops the last copy.
 class Responder {
   public:
-    using Sink = std::function<void(bool ok, const Json& value)>;
+    using Sink = std::function<void(bool ok, const nlohmann::json& value)>;
 
-    Responder(Sink sink, Json unanswered);
+    Responder(Sink sink, nlohmann::json unanswered);
 
-    void resolve(const Json& value) const { answer(true, value); }
-    void reject(const Json& value) const { answer(false, value); }
+    void resolve(const nlohmann::json& value) const { answer(true, value); }
+    void reject(const nlohmann::json& value) const { answer(false, value); }
     bool answered() const;
 
   private:
-    void answer(bool ok, const Json& value) const;
+    void answer(bool ok, const nlohmann::json& value) const;
 
     struct Channel {
-        Channel(Sink sink, Json unanswered);
+        Channel(Sink sink, nlohmann::json unanswered);
         Channel(const Channel&) = delete;
         Channel& operator=(const Channel&) = delete;
         ~Channel();
 
         Sink sink;
-        Json unanswered;
+        nlohmann::json unanswered;
         std::atomic<bool> answered = false;
     };
     std::shared_ptr<Channel> channel_;

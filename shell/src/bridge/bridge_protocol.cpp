@@ -22,7 +22,7 @@ constexpr std::string_view kValueField = "value";
 constexpr std::array kCallFields = {kIdField,   kKeyField,   kCommandField,
                                     kArgsField, kBytesField, kHeadersField};
 
-std::optional<std::uint64_t> answer_id(const Json& message) {
+std::optional<std::uint64_t> answer_id(const nlohmann::json& message) {
     auto found = message.find(kIdField);
     if (found == message.end() || !found->is_number_unsigned())
         return std::nullopt;
@@ -40,7 +40,7 @@ bool is_call_field(const std::string& name) {
     return false;
 }
 
-const Json* text_field(const Json& message, std::string_view name) {
+const nlohmann::json* text_field(const nlohmann::json& message, std::string_view name) {
     auto found = message.find(name);
     return found != message.end() && found->is_string() ? &*found : nullptr;
 }
@@ -57,16 +57,17 @@ ParsedMessage parse_command_message(std::string_view text) {
     if (text.find('\0') != std::string_view::npos)
         return MalformedMessage{std::nullopt, "the message is not JSON: it holds a NUL character"};
     bool too_deep = false;
-    Json::parser_callback_t limit_depth = [&too_deep](int depth, Json::parse_event_t event, Json&) {
-        bool opens =
-            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= kLargestMessageDepth) {
-            too_deep = true;
-            return false;
-        }
-        return true;
-    };
-    Json message = Json::parse(text.begin(), text.end(), limit_depth, false);
+    nlohmann::json::parser_callback_t limit_depth =
+        [&too_deep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                         event == nlohmann::json::parse_event_t::array_start;
+            if (opens && depth >= kLargestMessageDepth) {
+                too_deep = true;
+                return false;
+            }
+            return true;
+        };
+    nlohmann::json message = nlohmann::json::parse(text.begin(), text.end(), limit_depth, false);
     if (message.is_discarded())
         return MalformedMessage{std::nullopt, "the message is not JSON"};
     if (!message.is_object())
@@ -83,10 +84,10 @@ ParsedMessage parse_command_message(std::string_view text) {
             return malformed("the message has an unknown field `" + name + "`");
     }
 
-    const Json* key = text_field(message, kKeyField);
+    const nlohmann::json* key = text_field(message, kKeyField);
     if (key == nullptr)
         return malformed(field_reason(kKeyField, "is missing or not text"));
-    const Json* command = text_field(message, kCommandField);
+    const nlohmann::json* command = text_field(message, kCommandField);
     if (command == nullptr)
         return malformed(field_reason(kCommandField, "is missing or not text"));
 
@@ -102,7 +103,7 @@ ParsedMessage parse_command_message(std::string_view text) {
     if (has_args) {
         call.payload = std::move(message[std::string(kArgsField)]);
     } else {
-        const Json* encoded = text_field(message, kBytesField);
+        const nlohmann::json* encoded = text_field(message, kBytesField);
         std::optional<std::vector<std::uint8_t>> bytes;
         if (encoded != nullptr)
             bytes = base64_decode(encoded->get_ref<const std::string&>());
@@ -124,8 +125,8 @@ ParsedMessage parse_command_message(std::string_view text) {
     return call;
 }
 
-std::string answer_script(std::uint64_t id, bool ok, const Json& value) {
-    Json answer = Json::object();
+std::string answer_script(std::uint64_t id, bool ok, const nlohmann::json& value) {
+    nlohmann::json answer = nlohmann::json::object();
     answer[std::string(kIdField)] = id;
     answer[std::string(kOkField)] = ok;
     if (value.is_binary()) {
@@ -134,7 +135,7 @@ std::string answer_script(std::uint64_t id, bool ok, const Json& value) {
         answer[std::string(kValueField)] = value;
     }
     // Texts from commands may hold bytes that are not UTF-8; they must not stop the answer.
-    std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return "window." + std::string(kInternalsGlobal) + ".settle(" + script_string_literal(text) +
            ");";
 }

@@ -42,6 +42,6 @@ using ParsedMessage = std::variant<CommandMessage, MalformedMessage>;
 [[nodiscard]] ParsedMessage parse_command_message(std::string_view text);
 
 // The script that settles the page's call `id`. A binary value is sent as "bytes".
-std::string answer_script(std::uint64_t id, bool ok, const Json& value);
+std::string answer_script(std::uint64_t id, bool ok, const nlohmann::json& value);
 
 }  // namespace shell

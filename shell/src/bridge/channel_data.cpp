@@ -19,7 +19,7 @@ std::string unknown_id_text(std::uint64_t id) {
 }
 
 std::optional<std::uint64_t> requested_id(const CommandCall& call) {
-    const Json* payload = std::get_if<Json>(&call.message.payload);
+    const nlohmann::json* payload = std::get_if<nlohmann::json>(&call.message.payload);
     if (payload == nullptr || !payload->is_object())
         return std::nullopt;
     auto found = payload->find(kIdKey);
@@ -28,11 +28,11 @@ std::optional<std::uint64_t> requested_id(const CommandCall& call) {
     return found->get<std::uint64_t>();
 }
 
-Json as_answer(InvokePayload data) {
+nlohmann::json as_answer(InvokePayload data) {
     if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&data)) {
-        return Json::binary(std::move(*bytes));
+        return nlohmann::json::binary(std::move(*bytes));
     }
-    return std::get<Json>(std::move(data));
+    return std::get<nlohmann::json>(std::move(data));
 }
 
 }  // namespace

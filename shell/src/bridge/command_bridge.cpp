@@ -33,13 +33,13 @@ bool same_key(std::string_view given, std::string_view expected) {
     return difference == 0;
 }
 
-// The answer is written on whichever thread gives it and evaluated on the window's thread. A
+// The answer is written on whichever thread gives it and evaluated on the UI thread. A
 // call that loses its last responder copy unanswered fails with `unanswered`.
-Responder responder_for(std::uint64_t id, const ScriptSink& evaluate,
-                        const TaskRunner& window_thread, Json unanswered) {
+Responder responder_for(std::uint64_t id, const ScriptSink& evaluate, const TaskRunner& ui_thread,
+                        nlohmann::json unanswered) {
     return Responder(
-        [id, evaluate, window_thread](bool ok, const Json& value) {
-            window_thread([evaluate, script = answer_script(id, ok, value)] { evaluate(script); });
+        [id, evaluate, ui_thread](bool ok, const nlohmann::json& value) {
+            ui_thread([evaluate, script = answer_script(id, ok, value)] { evaluate(script); });
         },
         std::move(unanswered));
 }
@@ -63,14 +63,14 @@ void CommandBridge::on_message(std::string_view text, const CallerInfo& caller,
     if (auto* malformed = std::get_if<MalformedMessage>(&parsed)) {
         if (malformed->id) {
             std::string reason = malformed_text(malformed->reason);
-            responder_for(*malformed->id, evaluate, threads_.windowThread, reason).reject(reason);
+            responder_for(*malformed->id, evaluate, threads_.uiThread, reason).reject(reason);
         }
         return;
     }
     CommandMessage& message = std::get<CommandMessage>(parsed);
     std::string command = message.command;
     Responder responder =
-        responder_for(message.id, evaluate, threads_.windowThread, unanswered_text(command));
+        responder_for(message.id, evaluate, threads_.uiThread, unanswered_text(command));
     if (!same_key(message.key, invokeKey_)) {
         responder.reject(kWrongKeyText);
         return;

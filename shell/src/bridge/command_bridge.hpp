@@ -13,7 +13,7 @@
 
 namespace shell {
 
-// Evaluates a script in the calling webview. Called on the window's thread only.
+// Evaluates a script in the calling webview. Called on the UI thread only.
 using ScriptSink = std::function<void(const std::string& script)>;
 
 // Runs a task elsewhere; tasks given to one runner run one at a time, in the order given.
@@ -21,10 +21,10 @@ using TaskRunner = std::function<void(std::function<void()> task)>;
 
 // Where the bridge's work runs. The program's handler may wait on outside programs, so its calls
 // run through `handlerCalls`, away from the window; every answer reaches the page through
-// `windowThread`, the one thread that may touch the page.
+// `uiThread`, the one thread that may touch the page.
 struct BridgeThreads {
     TaskRunner handlerCalls;
-    TaskRunner windowThread;
+    TaskRunner uiThread;
 };
 
 class CommandBridge {
@@ -37,7 +37,7 @@ class CommandBridge {
 
     // One message from the script-message channel, as the page posted it, on the window's
     // thread. Every message that carries an answer id is answered exactly once, through
-    // `evaluate` on the window's thread; others are dropped. Built-in commands run here; the
+    // `evaluate` on the UI thread; others are dropped. Built-in commands run here; the
     // program's handler runs the others through `handlerCalls`.
     void on_message(std::string_view message, const CallerInfo& caller, const ScriptSink& evaluate);
 

@@ -6,25 +6,25 @@ namespace shell {
 namespace {
 
 // What was found in place of a string, in the form the type message names it.
-std::string describe_json_value(const Json& value) {
+std::string describe_json_value(const nlohmann::json& value) {
     switch (value.type()) {
-        case Json::value_t::null:
+        case nlohmann::json::value_t::null:
             return "null";
-        case Json::value_t::boolean:
+        case nlohmann::json::value_t::boolean:
             return "boolean " + value.dump();
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float:
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float:
             return "number " + value.dump();
-        case Json::value_t::array:
+        case nlohmann::json::value_t::array:
             return "an array";
-        case Json::value_t::object:
+        case nlohmann::json::value_t::object:
             return "an object";
-        case Json::value_t::string:
+        case nlohmann::json::value_t::string:
             return "a string";
-        case Json::value_t::binary:
+        case nlohmann::json::value_t::binary:
             return "binary data";
-        case Json::value_t::discarded:
+        case nlohmann::json::value_t::discarded:
             break;
     }
     return "a discarded value";
@@ -39,7 +39,7 @@ std::string bytes_payload_reason(std::string_view command, std::string_view key)
            " but the IPC call used a bytes payload";
 }
 
-std::string invalid_type_reason(const Json& found) {
+std::string invalid_type_reason(const nlohmann::json& found) {
     return "invalid type: " + describe_json_value(found) + ", expected a string";
 }
 
@@ -51,7 +51,7 @@ platform::Error invalid_args(std::string_view key, std::string_view command,
 
 }  // namespace
 
-Responder::Channel::Channel(Sink sink, Json unanswered)
+Responder::Channel::Channel(Sink sink, nlohmann::json unanswered)
     : sink(std::move(sink)), unanswered(std::move(unanswered)) {}
 
 Responder::Channel::~Channel() {
@@ -59,14 +59,14 @@ Responder::Channel::~Channel() {
         sink(false, unanswered);
 }
 
-Responder::Responder(Sink sink, Json unanswered)
+Responder::Responder(Sink sink, nlohmann::json unanswered)
     : channel_(std::make_shared<Channel>(std::move(sink), std::move(unanswered))) {}
 
 bool Responder::answered() const {
     return channel_->answered.load();
 }
 
-void Responder::answer(bool ok, const Json& value) const {
+void Responder::answer(bool ok, const nlohmann::json& value) const {
     if (channel_->answered.exchange(true))
         return;
     if (channel_->sink)
@@ -79,7 +79,7 @@ bool decline_every_call(CommandCall) {
 
 platform::Result<std::string> text_argument(const CommandCall& call, std::string_view key) {
     const std::string& command = call.message.command;
-    const Json* payload = std::get_if<Json>(&call.message.payload);
+    const nlohmann::json* payload = std::get_if<nlohmann::json>(&call.message.payload);
     if (payload == nullptr)
         return invalid_args(key, command, bytes_payload_reason(command, key));
     if (!payload->is_object())

@@ -107,7 +107,7 @@ platform::Result<SemanticVersion> parse_semantic_version(std::string_view text) 
         }
         auto number = take_number(rest, kParts[i]);
         if (!number) {
-            return fail(number.error());
+            return fail(number.error_text());
         }
         *numbers[i] = number.value();
     }
@@ -116,7 +116,7 @@ platform::Result<SemanticVersion> parse_semantic_version(std::string_view text) 
         rest.remove_prefix(1);
         auto identifiers = take_identifiers(rest, "pre-release", true, "+");
         if (!identifiers) {
-            return fail(identifiers.error());
+            return fail(identifiers.error_text());
         }
         version.preRelease = std::move(identifiers).value();
     }
@@ -124,7 +124,7 @@ platform::Result<SemanticVersion> parse_semantic_version(std::string_view text) 
         rest.remove_prefix(1);
         auto identifiers = take_identifiers(rest, "build", false, "");
         if (!identifiers) {
-            return fail(identifiers.error());
+            return fail(identifiers.error_text());
         }
         version.build = std::move(identifiers).value();
     }

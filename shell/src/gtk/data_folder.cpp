@@ -15,7 +15,7 @@ platform::Result<std::string> prepare_data_folder(const std::string& identifier)
     const std::string path = platform::join_path(g_get_user_data_dir(), identifier);
     if (auto made = platform::create_private_folders(path); !made) {
         return platform::fail("cannot create the webview data folder " + path + ": " +
-                              made.error());
+                              made.error_text());
     }
     return path;
 }

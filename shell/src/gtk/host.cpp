@@ -49,8 +49,8 @@ class GtkHost final : public WindowHost {
         gtk::create_window(request, webContext_.get());
     }
 
-    void post_to_window_thread(std::function<void()> task) override {
-        gtk::run_on_window_thread(std::move(task));
+    void post_to_ui_thread(std::function<void()> task) override {
+        gtk::run_on_ui_thread(std::move(task));
     }
 
   private:
@@ -70,7 +70,7 @@ std::string Builder::build_and_run(AppContext context) && {
 
     auto data_folder = gtk::prepare_data_folder(context.configuration.identifier);
     if (!data_folder)
-        return data_folder.error();
+        return data_folder.error_text();
     GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
         "base-data-directory", data_folder.value().c_str(), "base-cache-directory",
         data_folder.value().c_str(), nullptr));

@@ -18,9 +18,9 @@ void release_task(gpointer data) {
 
 }  // namespace
 
-void run_on_window_thread(std::function<void()> task) {
+void run_on_ui_thread(std::function<void()> task) {
     // An idle source, not g_main_context_invoke: that runs the task on the calling thread when
-    // the window's thread happens not to hold the context, as after the loop has ended.
+    // the UI thread happens not to hold the context, as after the loop has ended.
     g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new Task(std::move(task)), release_task);
 }
 

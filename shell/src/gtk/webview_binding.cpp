@@ -16,9 +16,9 @@ constexpr const char* kCoreKey = "shell-webview-core";
 
 // The webview as the core sees it. The webview owns the core's side, which owns this engine, so
 // the reference back is weak.
-class WebKitEngine final : public WebviewEngine {
+class WebKitWebviewEngine final : public WebviewEngine {
   public:
-    explicit WebKitEngine(WebKitWebView* webview) : webview_(webview) {}
+    explicit WebKitWebviewEngine(WebKitWebView* webview) : webview_(webview) {}
 
     void evaluate_script(const std::string& script) override {
         GObjectPtr<WebKitWebView> webview = webview_.get();
@@ -76,7 +76,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 }  // namespace
 
 void bind_webview(WebKitWebView* webview, WebKitUserContentManager* content, CorePtr core) {
-    core->attach(std::make_unique<WebKitEngine>(webview));
+    core->attach(std::make_unique<WebKitWebviewEngine>(webview));
     g_object_set_data_full(G_OBJECT(webview), kCoreKey, new CorePtr(core),
                            [](gpointer data) { delete static_cast<CorePtr*>(data); });
     g_signal_connect_data(webview, "load-changed", G_CALLBACK(on_load_changed), new CorePtr(core),

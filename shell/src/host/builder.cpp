@@ -13,7 +13,7 @@ std::string draw_invoke_key() {
     std::array<std::uint8_t, 16> bytes{};
     auto drawn = platform::fill_random(bytes);
     if (!drawn)
-        platform::fatal("cannot draw the invoke key: " + drawn.error());
+        platform::fatal("cannot draw the invoke key: " + drawn.error_text());
     return z85_encode(bytes);
 }
 

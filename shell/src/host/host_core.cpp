@@ -37,7 +37,7 @@ AssetAnswer WebviewCore::answer_asset_request(std::string_view url) const {
 void WebviewCore::on_message(std::string_view text) {
     std::string url = engine_ ? engine_->current_url() : std::string();
     CallerInfo caller{windowLabel_, webviewLabel_, url};
-    // Answers run on the window thread, possibly after the webview has gone or moved on to
+    // Answers run on the UI thread, possibly after the webview has gone or moved on to
     // another document: they reach only the document that made the call.
     std::weak_ptr<WebviewCore> target = weak_from_this();
     std::uint64_t document = document_;
@@ -71,12 +71,11 @@ HostCore::HostCore(WindowHost& host, AppContext context, std::string invoke_key,
       context_(std::move(context)),
       initScript_(std::move(init_script)),
       pageOrigin_(host.page_origin()),
-      bridge_(std::move(invoke_key), std::move(handler), context_.commandPermissions, pageOrigin_,
-              BridgeThreads{
-                  [this](std::function<void()> task) { commandWorker_.post(std::move(task)); },
-                  [&host](std::function<void()> task) {
-                      host.post_to_window_thread(std::move(task));
-                  }}) {}
+      bridge_(
+          std::move(invoke_key), std::move(handler), context_.commandPermissions, pageOrigin_,
+          BridgeThreads{
+              [this](std::function<void()> task) { commandWorker_.post(std::move(task)); },
+              [&host](std::function<void()> task) { host.post_to_ui_thread(std::move(task)); }}) {}
 
 int HostCore::run() {
     host_.run_loop([this] { on_first_turn(); });

@@ -18,7 +18,7 @@ namespace shell {
 
 class HostCore;
 
-// The core's side of one webview. The host's engine binding calls it on the window thread.
+// The core's side of one webview. The host's engine binding calls it on the UI thread.
 class WebviewCore : public std::enable_shared_from_this<WebviewCore> {
   public:
     WebviewCore(HostCore& core, std::string window_label, std::string webview_label);
@@ -29,7 +29,7 @@ class WebviewCore : public std::enable_shared_from_this<WebviewCore> {
     // A request of the asset scheme, by its whole address ("app://localhost/index.html?x").
     [[nodiscard]] AssetAnswer answer_asset_request(std::string_view url) const;
     // A text message that the page posted on the shell's channel: a command call, answered
-    // through the engine on the window thread, in the document that made it if it still shows.
+    // through the engine on the UI thread, in the document that made it if it still shows.
     void on_message(std::string_view text);
     // Whether the webview may go to the address as its top-level document, asked before any
     // request is sent: only pages of the asset origin may be shown, so that no other page gets

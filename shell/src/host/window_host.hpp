@@ -9,7 +9,7 @@
 // starts (refused unless the core allows it), each new top-level document, the window's close.
 // Answers reach only the document that made the call, counted by those commits, so an engine
 // must not bring a document back from a back/forward cache: the host turns such a cache off.
-// Everything runs on the window thread, except `WindowHost::post_to_window_thread`, which any
+// Everything runs on the UI thread, except `WindowHost::post_to_ui_thread`, which any
 // thread may call.
 #include <functional>
 #include <memory>
@@ -62,9 +62,9 @@ class WindowHost {
     virtual void quit_loop() = 0;
     // Makes the window of the request from its settings, shown when they say `visible`.
     virtual void create_window(const WindowRequest& request) = 0;
-    // Runs the task on the window thread on a later turn of the loop; tasks run in the order
+    // Runs the task on the UI thread on a later turn of the loop; tasks run in the order
     // given; a task still waiting when the loop has ended never runs. Any thread may call it.
-    virtual void post_to_window_thread(std::function<void()> task) = 0;
+    virtual void post_to_ui_thread(std::function<void()> task) = 0;
 };
 
 }  // namespace shell

@@ -137,7 +137,7 @@ platform::Result<void> parse_authority(std::string_view authority, UriParts& par
     if (at != std::string_view::npos) {
         auto userinfo = normalise_escapes(authority.substr(0, at));
         if (!userinfo)
-            return platform::fail(userinfo.error());
+            return platform::fail(userinfo.error_text());
         parts.userinfo = std::move(userinfo).value();
         authority.remove_prefix(at + 1);
     }
@@ -147,12 +147,12 @@ platform::Result<void> parse_authority(std::string_view authority, UriParts& par
     host_end = std::min(authority.find(':', host_end), authority.size());
     auto host = parse_host(authority.substr(0, host_end));
     if (!host)
-        return platform::fail(host.error());
+        return platform::fail(host.error_text());
     parts.host = std::move(host).value();
     if (host_end < authority.size()) {
         auto port = parse_port(authority.substr(host_end + 1));
         if (!port)
-            return platform::fail(port.error());
+            return platform::fail(port.error_text());
         parts.port = port.value();
     }
     return {};
@@ -180,7 +180,7 @@ platform::Result<UriParts> parse_uri(std::string_view text) {
         rest.remove_prefix(2);
         const std::size_t authority_end = std::min(rest.find_first_of("/?#"), rest.size());
         if (auto authority = parse_authority(rest.substr(0, authority_end), parts); !authority)
-            return platform::fail(authority.error());
+            return platform::fail(authority.error_text());
         rest.remove_prefix(authority_end);
     }
 
@@ -188,19 +188,19 @@ platform::Result<UriParts> parse_uri(std::string_view text) {
     const std::size_t query_start = std::min(rest.find('?'), fragment_start);
     auto path = normalise_escapes(rest.substr(0, query_start));
     if (!path)
-        return platform::fail(path.error());
+        return platform::fail(path.error_text());
     parts.path = remove_dot_segments(path.value());
     if (query_start < fragment_start) {
         auto query =
             normalise_escapes(rest.substr(query_start + 1, fragment_start - query_start - 1));
         if (!query)
-            return platform::fail(query.error());
+            return platform::fail(query.error_text());
         parts.query = std::move(query).value();
     }
     if (fragment_start < rest.size()) {
         auto fragment = normalise_escapes(rest.substr(fragment_start + 1));
         if (!fragment)
-            return platform::fail(fragment.error());
+            return platform::fail(fragment.error_text());
         parts.fragment = std::move(fragment).value();
     }
     return parts;

@@ -37,7 +37,7 @@ std::string written_form(const UriParts& parts, const Url& url) {
 platform::Result<Url> parse_url(const std::string& text) {
     auto parsed = parse_uri(text);
     if (!parsed) {
-        return platform::fail("invalid URL: " + parsed.error());
+        return platform::fail("invalid URL: " + parsed.error_text());
     }
     const UriParts& parts = parsed.value();
     Url url;

@@ -38,7 +38,7 @@ platform::Result<std::string> prepare_data_folder(const std::string& identifier)
     const std::string path = platform::join_path(parent.value(), identifier);
     if (auto made = platform::create_private_folders(path); !made) {
         return platform::fail("cannot create the webview data folder " + path + ": " +
-                              made.error());
+                              made.error_text());
     }
     return path;
 }

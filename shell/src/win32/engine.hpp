@@ -1,7 +1,7 @@
 #pragma once
 // The web engine as the Win32 host uses it: the few calls of the WebView2 runtime that the
 // shell needs, behind an interface of our own. The program links exactly one engine, which
-// defines make_web_engine().
+// defines make_engine().
 #include <windows.h>
 
 #include <functional>
@@ -22,7 +22,7 @@ struct EngineEnvironment {
 };
 
 // The engine raises these on the UI thread.
-struct WebViewEvents {
+struct EngineWebviewEvents {
     // A request for an address under the asset origin; the answer is sent as it is.
     std::function<AssetAnswer(const std::string& uri)> resourceRequested;
     // A text the page posted on the shell's channel: the initialisation script hands its calls
@@ -36,9 +36,9 @@ struct WebViewEvents {
     std::function<void()> documentCommitted;
 };
 
-class WebView {
+class EngineWebview {
   public:
-    virtual ~WebView() = default;
+    virtual ~EngineWebview() = default;
     // Runs in every later document before its own scripts.
     virtual void add_script_before_documents(const std::string& script) = 0;
     virtual void navigate(const std::string& uri) = 0;
@@ -50,7 +50,7 @@ class WebView {
     virtual void set_bounds(const RECT& bounds) = 0;
 };
 
-struct WebViewRequest {
+struct EngineWebviewRequest {
     HWND window;
     const WindowSettings& settings;
     EngineEnvironment environment;
@@ -59,17 +59,17 @@ struct WebViewRequest {
     std::string assetOrigin;
 };
 
-using WebViewCreated = std::function<void(platform::Result<std::unique_ptr<WebView>>)>;
+using EngineWebviewCreated = std::function<void(platform::Result<std::unique_ptr<EngineWebview>>)>;
 
-class WebEngine {
+class Engine {
   public:
-    virtual ~WebEngine() = default;
+    virtual ~Engine() = default;
     // Creates a webview in the request's window; `created` runs on the UI thread once it is
     // ready, or with the engine's error text.
-    virtual void create_webview(const WebViewRequest& request, WebViewEvents events,
-                                WebViewCreated created) = 0;
+    virtual void create_webview(const EngineWebviewRequest& request, EngineWebviewEvents events,
+                                EngineWebviewCreated created) = 0;
 };
 
-std::unique_ptr<WebEngine> make_web_engine();
+std::unique_ptr<Engine> make_engine();
 
 }  // namespace shell::win32

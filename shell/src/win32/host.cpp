@@ -38,13 +38,13 @@ constexpr std::string_view kSetupFailure = "Failed to setup app: ";
 // refer to it after the window has gone.
 struct OpenWindow {
     HWND window = nullptr;
-    std::unique_ptr<WebView> view;
+    std::unique_ptr<EngineWebview> view;
 };
 
 // The webview as the core sees it.
-class CoreEngine final : public WebviewEngine {
+class WindowWebviewEngine final : public WebviewEngine {
   public:
-    explicit CoreEngine(OpenWindow& open) : open_(open) {}
+    explicit WindowWebviewEngine(OpenWindow& open) : open_(open) {}
 
     void evaluate_script(const std::string& script) override {
         if (open_.view)
@@ -56,8 +56,8 @@ class CoreEngine final : public WebviewEngine {
     OpenWindow& open_;
 };
 
-WebViewEvents core_events(const std::shared_ptr<WebviewCore>& core) {
-    WebViewEvents events;
+EngineWebviewEvents core_events(const std::shared_ptr<WebviewCore>& core) {
+    EngineWebviewEvents events;
     events.resourceRequested = [core](const std::string& uri) {
         return core->answer_asset_request(uri);
     };
@@ -71,7 +71,7 @@ WebViewEvents core_events(const std::shared_ptr<WebviewCore>& core) {
 
 class Win32Host final : public WindowHost {
   public:
-    Win32Host(MessageLoop& loop, WebEngine& engine, platform::Result<std::string> runtime,
+    Win32Host(MessageLoop& loop, Engine& engine, platform::Result<std::string> runtime,
               std::string identifier)
         : loop_(loop),
           engine_(engine),
@@ -94,7 +94,7 @@ class Win32Host final : public WindowHost {
     void create_window(const WindowRequest& request) override {
         OpenWindow& open = *windows_.emplace_back(std::make_unique<OpenWindow>());
         const std::shared_ptr<WebviewCore>& core = request.webview;
-        core->attach(std::make_unique<CoreEngine>(open));
+        core->attach(std::make_unique<WindowWebviewEngine>(open));
 
         WindowEvents events;
         events.resized = [&open](const RECT& client) {
@@ -111,18 +111,18 @@ class Win32Host final : public WindowHost {
                        "\"");
         show_window(open.window, request.settings);
 
-        const WebViewRequest webview{
+        const EngineWebviewRequest webview{
             open.window, request.settings,
             EngineEnvironment{dataFolder_, browser_arguments(request.settings), user_language()},
             page_origin()};
         engine_.create_webview(
             webview, core_events(core),
-            [this, &open, script = request.initScript,
-             address = request.pageAddress](platform::Result<std::unique_ptr<WebView>> created) {
+            [this, &open, script = request.initScript, address = request.pageAddress](
+                platform::Result<std::unique_ptr<EngineWebview>> created) {
                 if (!created) {
                     // From the loop itself: an engine may answer from within the system's
                     // dispatch, which the failure must not cross.
-                    (void)loop_.post([error = created.error()] { fail_setup(error); });
+                    (void)loop_.post([error = created.error_text()] { fail_setup(error); });
                     return;
                 }
                 open.view = std::move(created).value();
@@ -134,7 +134,7 @@ class Win32Host final : public WindowHost {
             });
     }
 
-    void post_to_window_thread(std::function<void()> task) override {
+    void post_to_ui_thread(std::function<void()> task) override {
         (void)loop_.post(std::move(task));
     }
 
@@ -142,10 +142,10 @@ class Win32Host final : public WindowHost {
     // Before the core makes its windows: without a runtime there is no window to make.
     void on_first_turn(const std::function<void()>& first_turn) {
         if (!runtime_)
-            fail_setup(runtime_.error());
+            fail_setup(runtime_.error_text());
         auto folder = prepare_data_folder(identifier_);
         if (!folder)
-            fail_setup(folder.error());
+            fail_setup(folder.error_text());
         dataFolder_ = std::move(folder).value();
         first_turn();
     }
@@ -157,7 +157,7 @@ class Win32Host final : public WindowHost {
     }
 
     MessageLoop& loop_;
-    WebEngine& engine_;
+    Engine& engine_;
     platform::Result<std::string> runtime_;
     std::string identifier_;
     std::string dataFolder_;
@@ -174,7 +174,7 @@ std::string Builder::build_and_run(AppContext context) && {
     if (!loop.ready())
         return "the event loop's message window could not be created";
     TimerThread timers([&loop](TimerThread::Task task) { (void)loop.post(std::move(task)); });
-    std::unique_ptr<WebEngine> engine = make_web_engine();
+    std::unique_ptr<Engine> engine = make_engine();
     Win32Host host(loop, *engine, find_webview_runtime(), context.configuration.identifier);
     std::string init_script = invoke_init_script(invokeKey_, PageChannel::WebviewPostMessage);
     HostCore core(host, std::move(context), std::move(invokeKey_), std::move(init_script),

@@ -11,8 +11,8 @@ using platform::RunFailure;
 using platform::RunResult;
 
 TEST(CapturedRunResult, ADeadlineCountsFirstThenAFailedReadThenAFailedWait) {
-    const RunError timed_out{RunFailure::timed_out, "sc did not finish within 1 second"};
-    const RunError wait_failed{RunFailure::result_unknown, "wait failed"};
+    const RunError timed_out{RunFailure::TimedOut, "sc did not finish within 1 second"};
+    const RunError wait_failed{RunFailure::ResultUnknown, "wait failed"};
     struct Case {
         const char* name;
         std::optional<std::string> readFailure;
@@ -21,16 +21,16 @@ TEST(CapturedRunResult, ADeadlineCountsFirstThenAFailedReadThenAFailedWait) {
         const char* error;
     };
     const Case cases[] = {
-        {"both fail", "read failed", wait_failed, RunFailure::result_unknown, "read failed"},
-        {"the read fails", "read failed", ExitStatus{}, RunFailure::result_unknown, "read failed"},
-        {"the wait fails", std::nullopt, wait_failed, RunFailure::result_unknown, "wait failed"},
-        {"deadline and a failed read", "read failed", timed_out, RunFailure::timed_out,
+        {"both fail", "read failed", wait_failed, RunFailure::ResultUnknown, "read failed"},
+        {"the read fails", "read failed", ExitStatus{}, RunFailure::ResultUnknown, "read failed"},
+        {"the wait fails", std::nullopt, wait_failed, RunFailure::ResultUnknown, "wait failed"},
+        {"deadline and a failed read", "read failed", timed_out, RunFailure::TimedOut,
          "sc did not finish within 1 second"},
     };
     for (const Case& c : cases) {
         auto result = platform::captured_run_result({}, c.readFailure, c.status);
         ASSERT_FALSE(result) << c.name;
-        EXPECT_EQ(result.error(), c.error) << c.name;
+        EXPECT_EQ(result.error_text(), c.error) << c.name;
         EXPECT_EQ(result.failure().kind, c.kind) << c.name;
     }
 }
@@ -40,11 +40,11 @@ TEST(CapturedRunResult, AWholeRunKeepsItsTextsAndTakesTheStatus) {
     read.standardOutput = "out";
     read.standardError = "err";
     auto result =
-        platform::captured_run_result(read, std::nullopt, ExitStatus{ExitStatus::Kind::exited, 3});
-    ASSERT_TRUE(result) << result.error();
+        platform::captured_run_result(read, std::nullopt, ExitStatus{ExitStatus::Kind::Exited, 3});
+    ASSERT_TRUE(result) << result.error_text();
     EXPECT_EQ(result.value().standardOutput, "out");
     EXPECT_EQ(result.value().standardError, "err");
-    EXPECT_EQ(result.value().status.kind, ExitStatus::Kind::exited);
+    EXPECT_EQ(result.value().status.kind, ExitStatus::Kind::Exited);
     EXPECT_EQ(result.value().status.code, 3u);
 }
 

@@ -27,15 +27,15 @@ TEST_P(ExitStatusText, ReadsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ExitStatusText,
-    testing::Values(StatusCase{Kind::exited, 0, "exit code: 0"},
-                    StatusCase{Kind::exited, 1, "exit code: 1"},
-                    StatusCase{Kind::exited, 255, "exit code: 255"},
-                    StatusCase{Kind::exited, 0x7fffffff, "exit code: 2147483647"},
-                    StatusCase{Kind::exited, 0x80000000, "exit code: 0x80000000"},
-                    StatusCase{Kind::exited, 0xC0000005, "exit code: 0xc0000005"},
-                    StatusCase{Kind::exited, 0xffffffff, "exit code: 0xffffffff"},
-                    StatusCase{Kind::killed_by_signal, 9, "killed by signal 9"},
-                    StatusCase{Kind::killed_by_signal, 15, "killed by signal 15"}),
+    testing::Values(StatusCase{Kind::Exited, 0, "exit code: 0"},
+                    StatusCase{Kind::Exited, 1, "exit code: 1"},
+                    StatusCase{Kind::Exited, 255, "exit code: 255"},
+                    StatusCase{Kind::Exited, 0x7fffffff, "exit code: 2147483647"},
+                    StatusCase{Kind::Exited, 0x80000000, "exit code: 0x80000000"},
+                    StatusCase{Kind::Exited, 0xC0000005, "exit code: 0xc0000005"},
+                    StatusCase{Kind::Exited, 0xffffffff, "exit code: 0xffffffff"},
+                    StatusCase{Kind::KilledBySignal, 9, "killed by signal 9"},
+                    StatusCase{Kind::KilledBySignal, 15, "killed by signal 15"}),
     [](const auto& info) {
         std::string name = info.param.expected;
         for (char& c : name) {
@@ -46,9 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ExitStatus, OnlyExitCodeZeroIsSuccess) {
-    EXPECT_TRUE((platform::ExitStatus{Kind::exited, 0}.success()));
-    EXPECT_FALSE((platform::ExitStatus{Kind::exited, 1}.success()));
-    EXPECT_FALSE((platform::ExitStatus{Kind::killed_by_signal, 0}.success()));
+    EXPECT_TRUE((platform::ExitStatus{Kind::Exited, 0}.success()));
+    EXPECT_FALSE((platform::ExitStatus{Kind::Exited, 1}.success()));
+    EXPECT_FALSE((platform::ExitStatus{Kind::KilledBySignal, 0}.success()));
 }
 
 }  // namespace

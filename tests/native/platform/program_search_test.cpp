@@ -53,7 +53,7 @@ TEST(FirstInFolders, TheFirstFolderHoldingTheFileWins) {
     };
 
     auto found = platform::first_in_folders(folders, "tool", is_file);
-    ASSERT_TRUE(found) << found.error();
+    ASSERT_TRUE(found) << found.error_text();
     EXPECT_EQ(found.value(), platform::join_path("/two", "tool"));
     EXPECT_EQ(asked,
               (Entries{platform::join_path("/one", "tool"), platform::join_path("/two", "tool")}));
@@ -64,7 +64,7 @@ TEST(FirstInFolders, NoFolderHoldingTheFileIsProgramNotFound) {
     for (const Entries& folders : {Entries{}, Entries{"/one", "/two"}}) {
         auto found = platform::first_in_folders(folders, "tool", no_file);
         ASSERT_FALSE(found);
-        EXPECT_EQ(found.error(), "program not found");
+        EXPECT_EQ(found.error_text(), "program not found");
     }
 }
 

@@ -40,10 +40,10 @@ inline std::vector<StartFailure> everywhere() {
 inline void expect_refused(const StartFailure& c) {
     auto status = platform::run_program(c.name, c.arguments, test_deadline::kGenerous);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), c.expected);
+    EXPECT_EQ(status.error_text(), c.expected);
     auto captured = platform::run_program_captured(c.name, c.arguments, test_deadline::kGenerous);
     ASSERT_FALSE(captured.ok());
-    EXPECT_EQ(captured.error(), c.expected);
+    EXPECT_EQ(captured.error_text(), c.expected);
 }
 
 }  // namespace start_failure_table

@@ -4,9 +4,9 @@
 
 namespace {
 
-using platform::windows::command_line;
-using platform::windows::is_unusable_file_name;
-using platform::windows::search_name;
+using platform::win32::command_line;
+using platform::win32::is_unusable_file_name;
+using platform::win32::search_name;
 
 struct FileNameCase {
     std::string name;
@@ -65,11 +65,11 @@ TEST(WindowsSearchName, AddsExeOnlyWithoutADot) {
 TEST(WindowsAbsolutePath, NeedsADriveAndASeparatorOrTwoSeparators) {
     for (const char* path :
          {"C:\\Users\\a", "c:/x", "C:\\", "\\\\server\\share", "\\\\?\\C:\\x", "//server/share"}) {
-        EXPECT_TRUE(platform::windows::is_absolute_path(path)) << path;
+        EXPECT_TRUE(platform::win32::is_absolute_path(path)) << path;
     }
     for (const char* path :
          {"", ".", "Roaming", "C:", "C:x", "\\Users", "/x", "1:\\x", ".\\Roaming"}) {
-        EXPECT_FALSE(platform::windows::is_absolute_path(path)) << path;
+        EXPECT_FALSE(platform::win32::is_absolute_path(path)) << path;
     }
 }
 

@@ -28,7 +28,7 @@ struct FakeWriter {
 TEST(WriteInFull, RepeatsShortWritesUntilAllIsTaken) {
     FakeWriter writer({3, 1, 100});
     auto written = platform::write_in_full("abcdefghij", writer.step());
-    ASSERT_TRUE(written.ok()) << written.error();
+    ASSERT_TRUE(written.ok()) << written.error_text();
     EXPECT_EQ(writer.taken, "abcdefghij");
     EXPECT_EQ(writer.calls, 3);
 }
@@ -43,7 +43,7 @@ TEST(WriteInFull, AWriteOfZeroBytesEndsIt) {
     FakeWriter writer({4, 0});
     auto written = platform::write_in_full("abcdefghij", writer.step());
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "failed to write whole buffer");
+    EXPECT_EQ(written.error_text(), "failed to write whole buffer");
     EXPECT_EQ(writer.taken, "abcd");
 }
 
@@ -55,7 +55,7 @@ TEST(WriteInFull, AFailedWritePassesItsTextOn) {
             platform::fail("No space left on device (os error 28)"));
     });
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "No space left on device (os error 28)");
+    EXPECT_EQ(written.error_text(), "No space left on device (os error 28)");
     EXPECT_EQ(calls, 1);
 }
 

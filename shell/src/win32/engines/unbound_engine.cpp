@@ -7,16 +7,17 @@ namespace {
 
 constexpr char kNoBinding[] = "This build holds no binding for the WebView2 runtime";
 
-class UnboundEngine final : public WebEngine {
+class UnboundEngine final : public Engine {
   public:
-    void create_webview(const WebViewRequest&, WebViewEvents, WebViewCreated created) override {
+    void create_webview(const EngineWebviewRequest&, EngineWebviewEvents,
+                        EngineWebviewCreated created) override {
         created(platform::fail(kNoBinding));
     }
 };
 
 }  // namespace
 
-std::unique_ptr<WebEngine> make_web_engine() {
+std::unique_ptr<Engine> make_engine() {
     return std::make_unique<UnboundEngine>();
 }
 

@@ -13,7 +13,7 @@ using testing::IsEmpty;
 
 shell::AppConfiguration configuration() {
     auto built = veltaro::build_configuration();
-    EXPECT_TRUE(built) << built.error();
+    EXPECT_TRUE(built) << built.error_text();
     return std::move(built).value();
 }
 

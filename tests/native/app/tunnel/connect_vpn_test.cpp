@@ -22,7 +22,7 @@ class ConnectVpn : public standin::StandinTest {};
 
 TEST_F(ConnectVpn, WritesTheConfigAndInstallsTheService) {
     auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
-    ASSERT_TRUE(result.ok()) << result.error();
+    ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_FALSE(result.value().has_value());
 
     EXPECT_EQ(scratch::read_file(scratch::path_of(config_path())), kSampleConfig);
@@ -43,7 +43,7 @@ TEST_F(ConnectVpn, AbsentEmptyOrRelativeAppDataTouchesNothing) {
         scratch::ScopedEnv app_data("APPDATA", value);
         auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
         ASSERT_FALSE(result.ok()) << value.value_or("<absent>");
-        EXPECT_EQ(result.error(), "APPDATA not set") << value.value_or("<absent>");
+        EXPECT_EQ(result.error_text(), "APPDATA not set") << value.value_or("<absent>");
     }
     EXPECT_THAT(scratch::names_in(temp_.path() / "work"), IsEmpty());
     EXPECT_THAT(scratch::names_in(temp_.path()), testing::Not(testing::Contains("Veltaro")));
@@ -55,7 +55,7 @@ TEST_F(ConnectVpn, AnEmptyConfigStillRunsTheTool) {
     scratch::fs::create_directories(appData_ + "/Veltaro");
     scratch::write_file(config_path(), "an earlier configuration");
     auto result = veltaro::connect_vpn("", "veltaro");
-    ASSERT_TRUE(result.ok()) << result.error();
+    ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_EQ(scratch::read_file(config_path()), "");
     EXPECT_EQ(calls().size(), 1u);
 }
@@ -95,7 +95,7 @@ TEST_F(ConnectVpn, WaitsOutTheToolsInstallDelay) {
     const auto start = std::chrono::steady_clock::now();
     auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     const auto waited = std::chrono::steady_clock::now() - start;
-    ASSERT_TRUE(result.ok()) << result.error();
+    ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_GE(waited, std::chrono::seconds(1));
     EXPECT_EQ(tunnel_failures::status_of(veltaro::vpn_status("veltaro")), "connected");
 }
@@ -110,7 +110,7 @@ TEST_P(RefusedNames, BeforeAnythingIsReadOrWritten) {
         scratch::ScopedEnv env("APPDATA", app_data);
         auto result = veltaro::connect_vpn(kSampleConfig, GetParam());
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error(),
+        EXPECT_EQ(result.error_text(),
                   "Invalid tunnel name: it must not contain \"\\\", \"/\" or \":\".");
     }
     EXPECT_FALSE(exists(appData_ + "/Veltaro"));
@@ -131,7 +131,7 @@ TEST_P(ConnectFailures, GiveTheirText) {
     prepare(GetParam().setup);
     auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), GetParam().expected);
+    EXPECT_EQ(result.error_text(), GetParam().expected);
     EXPECT_EQ(calls().size(), GetParam().standInCalled ? 1u : 0u);
 }
 
@@ -162,7 +162,7 @@ TEST_F(ConnectVpn, AToolOnlyInTheCurrentFolderIsNotFound) {
         use_path(path);
         auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
         ASSERT_FALSE(result.ok()) << "PATH=" << path;
-        EXPECT_EQ(result.error(), could_not_start("program not found"));
+        EXPECT_EQ(result.error_text(), could_not_start("program not found"));
     }
     EXPECT_THAT(calls(), IsEmpty());
 }

@@ -25,7 +25,7 @@ TEST_F(TunnelRoad, StatusFollowsConnectAndDisconnect) {
     EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "connected");
     EXPECT_EQ(status_of(veltaro::vpn_status("other")), "disconnected");
     auto stopped = veltaro::disconnect_vpn("veltaro");
-    ASSERT_TRUE(stopped.ok()) << stopped.error();
+    ASSERT_TRUE(stopped.ok()) << stopped.error_text();
     EXPECT_FALSE(stopped.value().has_value());
     EXPECT_EQ(status_of(veltaro::vpn_status("veltaro")), "disconnected");
     EXPECT_THAT(calls(), ElementsAre(Call{"sc", "query", "WireGuardTunnel$veltaro"},

@@ -33,7 +33,7 @@ inline std::string tool_exited(const std::string& exit_status) {
 // A command's answer as one text: the value, "<nothing>", or "error: " and the error text.
 inline std::string status_of(const veltaro::CommandResult& result) {
     if (!result.ok())
-        return "error: " + result.error();
+        return "error: " + result.error_text();
     return result.value().value_or("<nothing>");
 }
 

@@ -7,12 +7,12 @@
 
 namespace {
 
-using shell::Json;
+using nlohmann::json;
 using testing::IsEmpty;
 
 struct Answer {
     bool ok;
-    Json value;
+    nlohmann::json value;
 };
 
 class HandleInvoke : public standin::StandinTest {
@@ -24,7 +24,7 @@ class HandleInvoke : public standin::StandinTest {
         shell::CommandCall call{
             shell::InvokeMessage{"main", std::move(command), std::move(payload), {}},
             shell::Responder(
-                [this](bool ok, const Json& value) {
+                [this](bool ok, const nlohmann::json& value) {
                     answers_.push_back({ok, value});
                 },
                 "the handler gave no answer"),
@@ -35,7 +35,7 @@ class HandleInvoke : public standin::StandinTest {
     // The one answer of the call, failing the test when there was not exactly one.
     Answer only_answer() {
         EXPECT_EQ(answers_.size(), 1u);
-        return answers_.empty() ? Answer{false, Json("<no answer>")} : answers_.back();
+        return answers_.empty() ? Answer{false, nlohmann::json("<no answer>")} : answers_.back();
     }
 
     std::vector<Answer> answers_;
@@ -45,7 +45,7 @@ class HandleInvoke : public standin::StandinTest {
 class UnknownNames : public HandleInvoke, public testing::WithParamInterface<std::string> {};
 
 TEST_P(UnknownNames, AreDeclinedWithoutAnAnswer) {
-    EXPECT_FALSE(invoke(GetParam(), Json{{"name", "veltaro"}, {"config", "x"}}));
+    EXPECT_FALSE(invoke(GetParam(), nlohmann::json{{"name", "veltaro"}, {"config", "x"}}));
     EXPECT_THAT(answers_, IsEmpty());
     EXPECT_THAT(calls(), IsEmpty());
 }
@@ -57,12 +57,12 @@ INSTANTIATE_TEST_SUITE_P(Names, UnknownNames,
                                          "plugin:vpn_status", "disconnect"));
 
 TEST_F(HandleInvoke, TakesArgumentsInOrderAndStopsAtTheFirstFailure) {
-    ASSERT_TRUE(invoke("connect_vpn", Json::object()));
+    ASSERT_TRUE(invoke("connect_vpn", nlohmann::json::object()));
     EXPECT_EQ(only_answer().value,
               "invalid args `config` for command `connect_vpn`: command connect_vpn missing "
               "required key config");
     answers_.clear();
-    ASSERT_TRUE(invoke("connect_vpn", Json{{"config", "x"}}));
+    ASSERT_TRUE(invoke("connect_vpn", nlohmann::json{{"config", "x"}}));
     Answer answer = only_answer();
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.value,
@@ -73,7 +73,7 @@ TEST_F(HandleInvoke, TakesArgumentsInOrderAndStopsAtTheFirstFailure) {
 }
 
 TEST_F(HandleInvoke, AWrongTypeIsAnsweredAndStartsNoTool) {
-    ASSERT_TRUE(invoke("vpn_status", Json{{"name", 42}}));
+    ASSERT_TRUE(invoke("vpn_status", nlohmann::json{{"name", 42}}));
     Answer answer = only_answer();
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.value,
@@ -91,16 +91,16 @@ TEST_F(HandleInvoke, ABytesPayloadIsAnsweredAndStartsNoTool) {
 }
 
 TEST_F(HandleInvoke, SuccessesResolveWithNullOrTheStatusWord) {
-    const Json extra{{"unused", true}, {"name2", "x"}};
-    Json connect{{"config", "[Interface]\n"}, {"name", "veltaro"}};
+    const nlohmann::json extra{{"unused", true}, {"name2", "x"}};
+    nlohmann::json connect{{"config", "[Interface]\n"}, {"name", "veltaro"}};
     connect.update(extra);
-    Json by_name{{"name", "veltaro"}};
+    nlohmann::json by_name{{"name", "veltaro"}};
     by_name.update(extra);
 
     struct Step {
         const char* command;
-        Json arguments;
-        Json expected;
+        nlohmann::json arguments;
+        nlohmann::json expected;
     };
     const Step steps[] = {
         {"vpn_status", by_name, "disconnected"}, {"connect_vpn", connect, nullptr},
@@ -119,7 +119,7 @@ TEST_F(HandleInvoke, SuccessesResolveWithNullOrTheStatusWord) {
 
 TEST_F(HandleInvoke, ACommandFailureRejectsWithItsText) {
     scratch::ScopedEnv no_app_data("APPDATA", std::nullopt);
-    ASSERT_TRUE(invoke("connect_vpn", Json{{"config", "x"}, {"name", "veltaro"}}));
+    ASSERT_TRUE(invoke("connect_vpn", nlohmann::json{{"config", "x"}, {"name", "veltaro"}}));
     Answer answer = only_answer();
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.value, "APPDATA not set");
@@ -127,7 +127,8 @@ TEST_F(HandleInvoke, ACommandFailureRejectsWithItsText) {
 
 TEST_F(HandleInvoke, ErrorTextsStayJsonStringsWhateverTheyHold) {
     // The refusal of this name holds quotes and a backslash.
-    ASSERT_TRUE(invoke("connect_vpn", Json{{"config", "x"}, {"name", "\"quoted\" <b>&amp;"}}));
+    ASSERT_TRUE(
+        invoke("connect_vpn", nlohmann::json{{"config", "x"}, {"name", "\"quoted\" <b>&amp;"}}));
     Answer answer = only_answer();
     EXPECT_FALSE(answer.ok);
     ASSERT_TRUE(answer.value.is_string());

@@ -11,9 +11,9 @@
 
 namespace {
 
-enum class Fault { none, flush, close };
+enum class Fault { None, Flush, Close };
 
-Fault armed = Fault::none;
+Fault armed = Fault::None;
 int last_flushed = -1;
 
 }  // namespace
@@ -22,8 +22,8 @@ extern "C" int __real_fsync(int fd);
 extern "C" int __real_close(int fd);
 
 extern "C" int __wrap_fsync(int fd) {
-    if (armed == Fault::flush) {
-        armed = Fault::none;
+    if (armed == Fault::Flush) {
+        armed = Fault::None;
         errno = EIO;
         return -1;
     }
@@ -33,8 +33,8 @@ extern "C" int __wrap_fsync(int fd) {
 
 // Fails the close of the file flushed last, as a network file system reports a lost write.
 extern "C" int __wrap_close(int fd) {
-    if (armed == Fault::close && fd == last_flushed) {
-        armed = Fault::none;
+    if (armed == Fault::Close && fd == last_flushed) {
+        armed = Fault::None;
         __real_close(fd);
         errno = EIO;
         return -1;
@@ -56,10 +56,10 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
 class FlushAndClose : public testing::TestWithParam<FaultCase> {
   protected:
     void SetUp() override {
-        armed = Fault::none;
+        armed = Fault::None;
         last_flushed = -1;
     }
-    void TearDown() override { armed = Fault::none; }
+    void TearDown() override { armed = Fault::None; }
 
     scratch::TempFolder temp_;
 };
@@ -70,8 +70,8 @@ TEST_P(FlushAndClose, FailureIsAFailedWriteThatKeepsTheOldFile) {
     armed = GetParam().fault;
     auto written = platform::write_private_file(path, "PrivateKey = new");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "Input/output error (os error 5)");
-    EXPECT_EQ(armed, Fault::none) << "the fault was never met";
+    EXPECT_EQ(written.error_text(), "Input/output error (os error 5)");
+    EXPECT_EQ(armed, Fault::None) << "the fault was never met";
     EXPECT_EQ(scratch::read_file(path), "the earlier configuration");
     EXPECT_EQ(scratch::names_in(temp_.path()), (std::set<std::string>{"veltaro.conf"}));
 
@@ -80,8 +80,8 @@ TEST_P(FlushAndClose, FailureIsAFailedWriteThatKeepsTheOldFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FlushAndClose,
-                         testing::Values(FaultCase{"flush", Fault::flush},
-                                         FaultCase{"close", Fault::close}),
+                         testing::Values(FaultCase{"flush", Fault::Flush},
+                                         FaultCase{"close", Fault::Close}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(Files, RefusesAnOwnFolderThatIsALink) {
     scratch::fs::create_directory_symlink(elsewhere, link);
     auto made = platform::create_private_folders(link);
     ASSERT_FALSE(made.ok());
-    EXPECT_EQ(made.error(), "refusing " + link + ": it is a symbolic link");
+    EXPECT_EQ(made.error_text(), "refusing " + link + ": it is a symbolic link");
     EXPECT_EQ(scratch::mode_of(elsewhere), 0755u);
 }
 
@@ -105,7 +105,7 @@ TEST_P(FolderFailures, GiveTheSystemErrorText) {
         scratch::write_file(temp_ / c.fileInTheWay, "not a folder");
     auto made = platform::create_private_folders(temp_ / c.folder);
     ASSERT_FALSE(made.ok());
-    EXPECT_EQ(made.error(), c.expected);
+    EXPECT_EQ(made.error_text(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderFailures,
@@ -120,7 +120,7 @@ TEST_F(Files, RefusesAFolderPathWithNulInsteadOfCuttingIt) {
     path += std::string("\0rest", 5);
     auto made = platform::create_private_folders(path);
     ASSERT_FALSE(made.ok());
-    EXPECT_EQ(made.error(), "paths passed to the system cannot contain NULs");
+    EXPECT_EQ(made.error_text(), "paths passed to the system cannot contain NULs");
     EXPECT_FALSE(exists(temp_ / "cut"));
 }
 
@@ -146,19 +146,19 @@ TEST_F(Files, RefusesAFilePathWithNulInsteadOfCuttingIt) {
     path += std::string("\0.conf", 6);
     auto written = platform::write_private_file(path, "x");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "paths passed to the system cannot contain NULs");
+    EXPECT_EQ(written.error_text(), "paths passed to the system cannot contain NULs");
     EXPECT_FALSE(exists(temp_ / "cut"));
 }
 
 TEST_F(Files, WriteFailuresGiveTheSystemErrorText) {
     auto missing_folder = platform::write_private_file(temp_ / "none/veltaro.conf", "x");
     ASSERT_FALSE(missing_folder.ok());
-    EXPECT_EQ(missing_folder.error(), "No such file or directory (os error 2)");
+    EXPECT_EQ(missing_folder.error_text(), "No such file or directory (os error 2)");
 
     scratch::fs::create_directory(temp_ / "folder.conf");
     auto folder = platform::write_private_file(temp_ / "folder.conf", "x");
     ASSERT_FALSE(folder.ok());
-    EXPECT_EQ(folder.error(), "Is a directory (os error 21)");
+    EXPECT_EQ(folder.error_text(), "Is a directory (os error 21)");
     EXPECT_EQ(names_in(temp_.path()), (std::set<std::string>{"folder.conf"}));
 }
 
@@ -202,7 +202,7 @@ TEST_P(LinkedFiles, AreNeverWrittenThrough) {
     scratch::fs::create_symlink(target, path);
     auto written = platform::write_private_file(path, "PrivateKey = k");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "refusing " + path + ": it is a symbolic link");
+    EXPECT_EQ(written.error_text(), "refusing " + path + ": it is a symbolic link");
     EXPECT_TRUE(scratch::fs::is_symlink(path));
     if (GetParam().targetExists) {
         EXPECT_EQ(scratch::read_file(target), "the link's target");
@@ -220,7 +220,7 @@ TEST_F(Files, RefusesToReplaceWhatIsNoRegularFile) {
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     auto written = platform::write_private_file(path, "x");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "refusing " + path + ": it is not a regular file");
+    EXPECT_EQ(written.error_text(), "refusing " + path + ": it is not a regular file");
     EXPECT_TRUE(scratch::fs::is_fifo(path));
 }
 
@@ -233,7 +233,7 @@ TEST_F(Files, AFailedWriteKeepsTheOldFileWhole) {
         scratch::ScopedFileSizeLimit limit(4096);
         auto written = platform::write_private_file(path, std::string(8192, 'x'));
         ASSERT_FALSE(written.ok());
-        EXPECT_EQ(written.error(), "File too large (os error 27)");
+        EXPECT_EQ(written.error_text(), "File too large (os error 27)");
     }
     EXPECT_EQ(scratch::read_file(path), "the earlier configuration");
     EXPECT_EQ(names_in(temp_.path()), (std::set<std::string>{"veltaro.conf"}));
@@ -294,12 +294,12 @@ TEST_F(OtherUsers, TheirFolderIsRefusedAndKeepsItsMode) {
     give_away(folder);
     auto made = platform::create_private_folders(folder);
     ASSERT_FALSE(made.ok());
-    EXPECT_EQ(made.error(), "refusing " + folder + ": it is owned by another user");
+    EXPECT_EQ(made.error_text(), "refusing " + folder + ": it is owned by another user");
     EXPECT_EQ(scratch::mode_of(folder), 0755u);
 
     auto written = platform::write_private_file(folder + "/veltaro.conf", "x");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "refusing " + folder + ": it is owned by another user");
+    EXPECT_EQ(written.error_text(), "refusing " + folder + ": it is owned by another user");
     EXPECT_FALSE(exists(folder + "/veltaro.conf"));
 }
 
@@ -317,7 +317,7 @@ TEST_F(OtherUsers, TheirFileIsRefusedAndKeepsItsBytes) {
     give_away(path);
     auto written = platform::write_private_file(path, "x");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "refusing " + path + ": it is owned by another user");
+    EXPECT_EQ(written.error_text(), "refusing " + path + ": it is owned by another user");
     EXPECT_EQ(scratch::read_file(path), "theirs");
     EXPECT_EQ(names_in(temp_.path()), (std::set<std::string>{"veltaro.conf"}));
 }

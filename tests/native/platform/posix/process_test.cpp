@@ -39,7 +39,7 @@ TEST_F(Process, PassesEachArgumentUnchanged) {
     tool("probe", kRecordArguments);
     auto status = platform::run_program(
         "probe", {"", "a b", "\"q\"", "back\\slash\\", "*", "$HOME"}, test_deadline::kGenerous);
-    ASSERT_TRUE(status.ok()) << status.error();
+    ASSERT_TRUE(status.ok()) << status.error_text();
     EXPECT_TRUE(status.value().success());
     EXPECT_EQ(recorded(), temp_ / "probe" + "\n\na b\n\"q\"\nback\\slash\\\n*\n$HOME\n");
 }
@@ -60,16 +60,16 @@ class Ends : public Process, public testing::WithParamInterface<EndCase> {};
 TEST_P(Ends, AreReportedByKindAndCode) {
     tool("probe", GetParam().body);
     auto status = platform::run_program("probe", {}, test_deadline::kGenerous);
-    ASSERT_TRUE(status.ok()) << status.error();
+    ASSERT_TRUE(status.ok()) << status.error_text();
     EXPECT_EQ(status.value().kind, GetParam().kind);
     EXPECT_EQ(status.value().code, GetParam().code);
     EXPECT_FALSE(status.value().success());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Ends,
-                         testing::Values(EndCase{"exit_code", "exit 42", Kind::exited, 42},
+                         testing::Values(EndCase{"exit_code", "exit 42", Kind::Exited, 42},
                                          EndCase{"killing_signal", "kill -KILL $$",
-                                                 Kind::killed_by_signal, 9}),
+                                                 Kind::KilledBySignal, 9}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Process, InheritsTheEnvironment) {
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(OnPosix, StartFailures,
 TEST_F(Process, CapturesBothOutputsApartWithInputFromTheNullDevice) {
     tool("probe", "/usr/bin/printf 'out:'; /usr/bin/cat; /usr/bin/printf 'err' >&2; exit 3");
     auto run = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
-    ASSERT_TRUE(run.ok()) << run.error();
+    ASSERT_TRUE(run.ok()) << run.error_text();
     EXPECT_EQ(run.value().standardOutput, "out:");
     EXPECT_EQ(run.value().standardError, "err");
     EXPECT_EQ(run.value().status.code, 3u);
@@ -114,7 +114,7 @@ TEST_F(Process, ReadsLargeOutputsOnBothStreamsWithoutStallingAndKeepsTheirStart)
          "/usr/bin/head -c 1000000 /dev/zero | /usr/bin/tr '\\0' e >&2; "
          "/usr/bin/head -c 700000 /dev/zero | /usr/bin/tr '\\0' o");
     auto run = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
-    ASSERT_TRUE(run.ok()) << run.error();
+    ASSERT_TRUE(run.ok()) << run.error_text();
     EXPECT_EQ(run.value().standardError, std::string(platform::kCapturedBytesKept, 'e'));
     EXPECT_EQ(run.value().standardOutput, std::string(platform::kCapturedBytesKept, 'o'));
     EXPECT_TRUE(run.value().status.success());
@@ -123,7 +123,7 @@ TEST_F(Process, ReadsLargeOutputsOnBothStreamsWithoutStallingAndKeepsTheirStart)
 TEST_F(Process, KeepsBinaryOutputAsItCame) {
     tool("probe", R"(/usr/bin/printf 'a\000b\377RUNNING')");
     auto run = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
-    ASSERT_TRUE(run.ok()) << run.error();
+    ASSERT_TRUE(run.ok()) << run.error_text();
     EXPECT_EQ(run.value().standardOutput, std::string("a\0b\xffRUNNING", 11));
 }
 
@@ -159,13 +159,13 @@ TEST_F(Process, AToolGetsItsThreeStandardStreamsAndNothingElse) {
     InheritableDescriptors open_here(temp_ / "held-open");
     tool("probe", std::string(kListDescriptors) + R"( > "$VELTARO_TEST_SCRATCH/args")");
     auto status = platform::run_program("probe", {}, test_deadline::kGenerous);
-    ASSERT_TRUE(status.ok()) << status.error();
+    ASSERT_TRUE(status.ok()) << status.error_text();
     EXPECT_TRUE(status.value().success());
     EXPECT_EQ(recorded(), "0\n1\n2\n");
 
     tool("probe", kListDescriptors);
     auto run = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
-    ASSERT_TRUE(run.ok()) << run.error();
+    ASSERT_TRUE(run.ok()) << run.error_text();
     EXPECT_EQ(run.value().standardOutput, "0\n1\n2\n");
     EXPECT_EQ(run.value().standardError, "");
 }
@@ -233,9 +233,9 @@ TEST_P(HostileTools, EndTheRunAsTheyShould) {
     if (c.failure) {
         ASSERT_FALSE(run.ok()) << run.value().standardOutput;
         EXPECT_EQ(run.failure().kind, *c.failure);
-        EXPECT_EQ(run.error(), c.text);
+        EXPECT_EQ(run.error_text(), c.text);
     } else {
-        ASSERT_TRUE(run.ok()) << run.error();
+        ASSERT_TRUE(run.ok()) << run.error_text();
         EXPECT_EQ(run.value().standardOutput, c.text);
     }
     expect_nothing_left();
@@ -243,7 +243,7 @@ TEST_P(HostileTools, EndTheRunAsTheyShould) {
         return;
     // The same tool with this process's own streams, whose output nobody reads here.
     auto plain = platform::run_program("probe", {}, c.deadline);
-    ASSERT_EQ(plain.ok(), !c.failure) << (plain.ok() ? "" : plain.error());
+    ASSERT_EQ(plain.ok(), !c.failure) << (plain.ok() ? "" : plain.error_text());
     if (c.failure) {
         EXPECT_EQ(plain.failure().kind, *c.failure);
     }
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HostileTools,
     testing::Values(
         HostileTool{"hangs", "/bin/sleep 1000 & echo $! >> \"$VELTARO_TEST_SCRATCH/left\"; wait",
-                    std::chrono::seconds(1), RunFailure::timed_out,
+                    std::chrono::seconds(1), RunFailure::TimedOut,
                     "probe did not finish within 1 second"},
         // Ends at once, its child holding the pipes open: reading stops with the tool's end,
         // long before the deadline, and the child goes with it.
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::chrono::seconds(100), std::nullopt, ""},
         // Closes its outputs and runs on: still bounded by the deadline.
         HostileTool{"closes_its_outputs_and_hangs", "exec >&- 2>&-; exec /bin/sleep 1000",
-                    std::chrono::seconds(1), RunFailure::timed_out,
+                    std::chrono::seconds(1), RunFailure::TimedOut,
                     "probe did not finish within 1 second"},
         HostileTool{"floods_both_streams",
                     "/usr/bin/head -c 16777216 /dev/zero >&2; /usr/bin/head -c 16777216 "
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(platform::kCapturedBytesKept, 'o'), false, false},
         // Its end is taken by the system: it ran, and what it did is unknown.
         HostileTool{"reaped_by_someone_else", "exit 3", std::chrono::seconds(100),
-                    RunFailure::result_unknown, "No child processes (os error 10)", true}),
+                    RunFailure::ResultUnknown, "No child processes (os error 10)", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ChildSignal, IsBackAtItsDefaultAfterTheReset) {

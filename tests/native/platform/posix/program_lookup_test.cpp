@@ -25,7 +25,7 @@ TEST_F(ProgramLookup, FirstPathEntryHoldingTheFileWins) {
     scratch::ScopedEnv path("PATH",
                             temp_ / "first" + ":" + temp_ / "third" + ":" + temp_ / "second");
     auto found = platform::find_program("probe-tool");
-    ASSERT_TRUE(found.ok()) << found.error();
+    ASSERT_TRUE(found.ok()) << found.error_text();
     EXPECT_EQ(found.value(), third);
 }
 
@@ -37,7 +37,7 @@ TEST_F(ProgramLookup, NeverSearchesTheCurrentFolder) {
         scratch::ScopedEnv path("PATH", entry);
         auto found = platform::find_program("probe-tool");
         ASSERT_FALSE(found.ok()) << "PATH=" << entry << " found " << found.value();
-        EXPECT_EQ(found.error(), "program not found");
+        EXPECT_EQ(found.error_text(), "program not found");
     }
 }
 
@@ -45,7 +45,7 @@ TEST_F(ProgramLookup, SkipsEmptyEntriesAndFindsLaterOnes) {
     std::string tool = make_tool("bin");
     scratch::ScopedEnv path("PATH", "::" + temp_ / "bin" + ":");
     auto found = platform::find_program("probe-tool");
-    ASSERT_TRUE(found.ok()) << found.error();
+    ASSERT_TRUE(found.ok()) << found.error_text();
     EXPECT_EQ(found.value(), tool);
 }
 
@@ -72,7 +72,7 @@ TEST_F(ProgramLookup, WhatCannotBeRunDoesNotHideTheProgramFurtherOn) {
         c.make(first / "probe-tool");
         scratch::ScopedEnv path("PATH", scratch::text(first.path()) + ":" + temp_ / "b");
         auto found = platform::find_program("probe-tool");
-        ASSERT_TRUE(found.ok()) << c.label << ": " << found.error();
+        ASSERT_TRUE(found.ok()) << c.label << ": " << found.error_text();
         EXPECT_EQ(found.value(), tool) << c.label;
     }
 }
@@ -83,7 +83,7 @@ TEST_F(ProgramLookup, ALinkToARunnableFileIsTheProgram) {
     scratch::fs::create_symlink(tool, temp_ / "a/probe-tool");
     scratch::ScopedEnv path("PATH", temp_ / "a" + ":" + temp_ / "b");
     auto found = platform::find_program("probe-tool");
-    ASSERT_TRUE(found.ok()) << found.error();
+    ASSERT_TRUE(found.ok()) << found.error_text();
     EXPECT_EQ(found.value(), temp_ / "a/probe-tool");
 }
 
@@ -91,7 +91,7 @@ TEST_F(ProgramLookup, NoPathAtAllFindsNothing) {
     scratch::ScopedEnv path("PATH", std::nullopt);
     auto found = platform::find_program("sh");
     ASSERT_FALSE(found.ok());
-    EXPECT_EQ(found.error(), "program not found");
+    EXPECT_EQ(found.error_text(), "program not found");
 }
 
 TEST_F(ProgramLookup, TheExecutablesOwnFolderComesBeforePath) {
@@ -105,7 +105,7 @@ TEST_F(ProgramLookup, TheExecutablesOwnFolderComesBeforePath) {
     auto found = platform::find_program(name);
     std::error_code ignored;
     scratch::fs::remove(own_copy, ignored);
-    ASSERT_TRUE(found.ok()) << found.error();
+    ASSERT_TRUE(found.ok()) << found.error_text();
     EXPECT_EQ(found.value(), own_copy.string());
 }
 

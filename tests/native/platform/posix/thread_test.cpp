@@ -24,7 +24,7 @@ TEST(PosixThread, KeepsTheShortFormOrTheNameCut) {
         std::string seen;
         auto ran = platform::run_on_thread_and_join(
             c.settings, [&] { seen = platform::current_thread_name(); });
-        ASSERT_TRUE(ran.ok()) << ran.error();
+        ASSERT_TRUE(ran.ok()) << ran.error_text();
         EXPECT_EQ(seen, c.seen) << c.settings.name << " / " << c.settings.shortName;
     }
 }

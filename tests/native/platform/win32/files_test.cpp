@@ -78,7 +78,7 @@ TEST_P(FolderFailures, GiveTheSystemErrorText) {
     scratch::write_file(temp_.path() / c.fileInTheWay, "not a folder");
     auto made = platform::create_private_folders(temp_ / c.folder);
     ASSERT_FALSE(made.ok());
-    EXPECT_EQ(made.error(), os_error(c.code));
+    EXPECT_EQ(made.error_text(), os_error(c.code));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderFailures,
@@ -94,7 +94,8 @@ TEST_F(Files, RefusesALinkInTheOwnFoldersPlace) {
     for (const std::string& written : {link_fixture("link"), link_fixture("link") + "\\"}) {
         auto made = platform::create_private_folders(written);
         ASSERT_FALSE(made.ok()) << written;
-        EXPECT_EQ(made.error(), "refusing " + link_fixture("link") + ": it is a symbolic link");
+        EXPECT_EQ(made.error_text(),
+                  "refusing " + link_fixture("link") + ": it is a symbolic link");
     }
     EXPECT_THAT(names_in(path_of(link_fixture("folder"))), IsEmpty());
 }
@@ -102,7 +103,7 @@ TEST_F(Files, RefusesALinkInTheOwnFoldersPlace) {
 TEST_F(Files, RefusesALinkInTheFilesPlaceAndWritesNothing) {
     auto written = platform::write_private_file(link_fixture("link"), "the key");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "refusing " + link_fixture("link") + ": it is a symbolic link");
+    EXPECT_EQ(written.error_text(), "refusing " + link_fixture("link") + ": it is a symbolic link");
     EXPECT_THAT(names_in(path_of(link_fixture("folder"))), IsEmpty());
     const auto names = names_in(path_of(link_fixture("")));
     EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const std::string& name) {
@@ -126,10 +127,10 @@ TEST_F(Files, RefusesPathsWithNulInsteadOfCuttingThem) {
     const std::string cut = temp_ / "cut";
     auto made = platform::create_private_folders(cut + std::string("\0rest", 5));
     ASSERT_FALSE(made.ok());
-    EXPECT_EQ(made.error(), "strings passed to WinAPI cannot contain NULs");
+    EXPECT_EQ(made.error_text(), "strings passed to WinAPI cannot contain NULs");
     auto written = platform::write_private_file(cut + std::string("\0.conf", 6), "x");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "strings passed to WinAPI cannot contain NULs");
+    EXPECT_EQ(written.error_text(), "strings passed to WinAPI cannot contain NULs");
     EXPECT_FALSE(exists(path_of(cut)));
 }
 
@@ -180,7 +181,7 @@ TEST_F(Files, AFileThatCannotBeReplacedKeepsItsContentWhole) {
         auto written = platform::write_private_file(path, "a new one");
         CloseHandle(held);
         ASSERT_FALSE(written.ok());
-        EXPECT_THAT(written.error(), testing::EndsWith(")"));
+        EXPECT_THAT(written.error_text(), testing::EndsWith(")"));
     }
     EXPECT_EQ(scratch::read_file(path_of(path)), "the earlier configuration");
     EXPECT_THAT(names_in(temp_.path()), ElementsAre("veltaro.conf"));
@@ -189,13 +190,13 @@ TEST_F(Files, AFileThatCannotBeReplacedKeepsItsContentWhole) {
 TEST_F(Files, WriteFailuresGiveTheSystemErrorText) {
     auto missing_folder = platform::write_private_file(temp_ / "none\\veltaro.conf", "x");
     ASSERT_FALSE(missing_folder.ok());
-    EXPECT_EQ(missing_folder.error(), os_error(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(missing_folder.error_text(), os_error(ERROR_PATH_NOT_FOUND));
 
     const std::string folder_in_place = temp_ / "veltaro.conf";
     scratch::fs::create_directory(path_of(folder_in_place));
     auto onto_folder = platform::write_private_file(folder_in_place, "x");
     ASSERT_FALSE(onto_folder.ok());
-    EXPECT_EQ(onto_folder.error(), os_error(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(onto_folder.error_text(), os_error(ERROR_ACCESS_DENIED));
     EXPECT_THAT(names_in(temp_.path()), ElementsAre("veltaro.conf"));
 }
 

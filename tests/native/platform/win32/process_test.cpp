@@ -43,7 +43,7 @@ class Arguments : public Process, public testing::WithParamInterface<std::string
 TEST_P(Arguments, ReachTheProgramUnchanged) {
     const std::vector<std::string> arguments = {"before", GetParam(), "after"};
     auto status = platform::run_program("probe", arguments, test_deadline::kGenerous);
-    ASSERT_TRUE(status.ok()) << status.error();
+    ASSERT_TRUE(status.ok()) << status.error_text();
     EXPECT_EQ(report()["arguments"], nlohmann::json(arguments));
 }
 
@@ -68,11 +68,11 @@ class ExitCodes : public Process, public testing::WithParamInterface<std::uint32
 TEST_P(ExitCodes, AreTheWhole32Bits) {
     ScopedEnv code("VELTARO_PROBE_EXIT", std::to_string(GetParam()));
     auto status = platform::run_program("probe", {}, test_deadline::kGenerous);
-    ASSERT_TRUE(status.ok()) << status.error();
-    EXPECT_EQ(status.value().kind, platform::ExitStatus::Kind::exited);
+    ASSERT_TRUE(status.ok()) << status.error_text();
+    EXPECT_EQ(status.value().kind, platform::ExitStatus::Kind::Exited);
     EXPECT_EQ(status.value().code, GetParam());
     auto captured = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
-    ASSERT_TRUE(captured.ok()) << captured.error();
+    ASSERT_TRUE(captured.ok()) << captured.error_text();
     EXPECT_EQ(captured.value().status.code, GetParam());
 }
 
@@ -107,7 +107,7 @@ TEST_F(Process, AToolRunsWithThisProgramsOwnStandardStreams) {
     SetStdHandle(STD_ERROR_HANDLE, old_err);
     CloseHandle(out_file);
     CloseHandle(err_file);
-    ASSERT_TRUE(status.ok()) << status.error();
+    ASSERT_TRUE(status.ok()) << status.error_text();
     EXPECT_EQ(scratch::read_file(out), "ooo");
     EXPECT_EQ(scratch::read_file(err), "ee");
 }
@@ -126,8 +126,8 @@ TEST_F(Process, AToolInheritsNoHandleButItsStandardStreams) {
     const auto plain = report();
     auto captured = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
     CloseHandle(file);
-    ASSERT_TRUE(status.ok()) << status.error();
-    ASSERT_TRUE(captured.ok()) << captured.error();
+    ASSERT_TRUE(status.ok()) << status.error_text();
+    ASSERT_TRUE(captured.ok()) << captured.error_text();
     EXPECT_EQ(plain["handle_file"], nullptr);
     EXPECT_EQ(report()["handle_file"], nullptr);
 }
@@ -157,7 +157,7 @@ TEST_F(Process, CapturesBothOutputsApartWithInputFromTheNullDevice) {
     ScopedEnv err("VELTARO_PROBE_ERR_FILE", file("err", "err"));
     ScopedEnv code("VELTARO_PROBE_EXIT", "3");
     auto run = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
-    ASSERT_TRUE(run.ok()) << run.error();
+    ASSERT_TRUE(run.ok()) << run.error_text();
     EXPECT_EQ(run.value().standardOutput, "out:");
     EXPECT_EQ(run.value().standardError, "err");
     EXPECT_EQ(run.value().status.code, 3u);
@@ -170,7 +170,7 @@ TEST_F(Process, ReadsAMebibyteOnEachStreamWithoutStallingAndKeepsTheirStart) {
     ScopedEnv err("VELTARO_PROBE_ERR_BYTES", "1048576");
     ScopedEnv out("VELTARO_PROBE_OUT_BYTES", "1048576");
     auto run = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
-    ASSERT_TRUE(run.ok()) << run.error();
+    ASSERT_TRUE(run.ok()) << run.error_text();
     EXPECT_EQ(run.value().standardError, std::string(platform::kCapturedBytesKept, 'e'));
     EXPECT_EQ(run.value().standardOutput, std::string(platform::kCapturedBytesKept, 'o'));
     EXPECT_TRUE(run.value().status.success());
@@ -180,7 +180,7 @@ TEST_F(Process, KeepsBinaryOutputAsItCame) {
     const std::string bytes("a\0b\xff\r\nRUNNING\n", 15);
     ScopedEnv out("VELTARO_PROBE_OUT_FILE", file("out", bytes));
     auto run = platform::run_program_captured("probe", {}, test_deadline::kGenerous);
-    ASSERT_TRUE(run.ok()) << run.error();
+    ASSERT_TRUE(run.ok()) << run.error_text();
     EXPECT_EQ(run.value().standardOutput, bytes);
 }
 
@@ -189,7 +189,7 @@ TEST_F(Process, RunsOneAfterAnotherWithoutLeftovers) {
         ScopedEnv out("VELTARO_PROBE_OUT_BYTES", std::to_string(i));
         auto run =
             platform::run_program_captured("probe", {std::to_string(i)}, test_deadline::kGenerous);
-        ASSERT_TRUE(run.ok()) << run.error();
+        ASSERT_TRUE(run.ok()) << run.error_text();
         EXPECT_EQ(run.value().standardOutput, std::string(i, 'o'));
         EXPECT_EQ(run.value().standardError, "");
     }
@@ -243,9 +243,9 @@ TEST_P(HostileTools, EndTheRunAsTheyShould) {
     if (c.failure) {
         ASSERT_FALSE(run.ok());
         EXPECT_EQ(run.failure().kind, *c.failure);
-        EXPECT_EQ(run.error(), c.text);
+        EXPECT_EQ(run.error_text(), c.text);
     } else {
-        ASSERT_TRUE(run.ok()) << run.error();
+        ASSERT_TRUE(run.ok()) << run.error_text();
         EXPECT_EQ(run.value().standardOutput, c.text);
     }
     // Whatever the tool printed, far less than its flood stays with us. (A quarter of a
@@ -255,7 +255,7 @@ TEST_P(HostileTools, EndTheRunAsTheyShould) {
     if (!c.withOwnStreamsToo)
         return;
     auto plain = platform::run_program("probe", {}, c.deadline);
-    ASSERT_EQ(plain.ok(), !c.failure) << (plain.ok() ? "" : plain.error());
+    ASSERT_EQ(plain.ok(), !c.failure) << (plain.ok() ? "" : plain.error_text());
     if (c.failure) {
         EXPECT_EQ(plain.failure().kind, *c.failure);
     }
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HostileTool{"hangs",
                                 {{"SLEEP_MS", "1000000"}},
                                 std::chrono::seconds(1),
-                                platform::RunFailure::timed_out,
+                                platform::RunFailure::TimedOut,
                                 "probe did not finish within 1 second"},
                     // Ends at once, its child holding the pipes open: reading stops with the tool's
                     // end, long before the deadline, and the child goes with the tool's job.

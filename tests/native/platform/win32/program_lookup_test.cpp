@@ -61,14 +61,14 @@ TEST_F(ProgramLookup, EachPlaceComesBeforeTheOnesAfterIt) {
     scratch::ScopedCurrentFolder here(temp_.path() / "here");
     for (const std::string& expected : places) {
         auto found = platform::find_program(unique_);
-        ASSERT_TRUE(found.ok()) << found.error();
+        ASSERT_TRUE(found.ok()) << found.error_text();
         EXPECT_EQ(found.value(), expected);
         scratch::fs::remove(scratch::path_of(expected));
     }
     // Only the current folder holds it now.
     auto found = platform::find_program(unique_);
     ASSERT_FALSE(found.ok()) << found.value();
-    EXPECT_EQ(found.error(), "program not found");
+    EXPECT_EQ(found.error_text(), "program not found");
 }
 
 TEST_F(ProgramLookup, ExeIsAddedToANameWithoutADotOnly) {
@@ -90,7 +90,7 @@ TEST_F(ProgramLookup, ExeIsAddedToANameWithoutADotOnly) {
     for (const Case& c : cases) {
         auto found = platform::find_program(c.name);
         if (c.found) {
-            ASSERT_TRUE(found.ok()) << c.name << ": " << found.error();
+            ASSERT_TRUE(found.ok()) << c.name << ": " << found.error_text();
             EXPECT_EQ(found.value(), *c.found) << c.name;
         } else {
             EXPECT_FALSE(found.ok()) << c.name;
@@ -113,7 +113,7 @@ TEST_F(ProgramLookup, NeverSearchesTheCurrentFolder) {
         ScopedEnv path_env("PATH", entry);
         auto found = platform::find_program(unique_);
         ASSERT_FALSE(found.ok()) << "PATH=" << entry << " found " << found.value();
-        EXPECT_EQ(found.error(), "program not found");
+        EXPECT_EQ(found.error_text(), "program not found");
     }
     ScopedEnv path_env("PATH", folder);
     EXPECT_EQ(platform::find_program(unique_).value(), here);
@@ -125,7 +125,7 @@ TEST_F(ProgramLookup, SkipsEmptyEntriesAndFolderOfThatName) {
     const std::string tool = place(temp_ / "b", name);
     ScopedEnv path_env("PATH", ";;" + temp_ / "a" + ";;" + temp_ / "b" + ";");
     auto found = platform::find_program(unique_);
-    ASSERT_TRUE(found.ok()) << found.error();
+    ASSERT_TRUE(found.ok()) << found.error_text();
     EXPECT_EQ(found.value(), tool);
 }
 
@@ -134,7 +134,7 @@ TEST_F(ProgramLookup, NoPathAtAllLeavesTheThreeFolders) {
     ScopedEnv path_env("PATH", std::nullopt);
     auto found = platform::find_program(unique_);
     ASSERT_FALSE(found.ok());
-    EXPECT_EQ(found.error(), "program not found");
+    EXPECT_EQ(found.error_text(), "program not found");
 }
 
 TEST_F(ProgramLookup, ANameWithAFolderIsUsedAsItIs) {

@@ -16,7 +16,7 @@ TEST(WindowsThread, KeepsAThirtyTwoCharacterNameWhole) {
     // The short form is for systems that keep no more than 15 bytes.
     auto ran = platform::run_on_thread_and_join({name, 1 << 20, "short"},
                                                 [&] { seen = platform::current_thread_name(); });
-    ASSERT_TRUE(ran.ok()) << ran.error();
+    ASSERT_TRUE(ran.ok()) << ran.error_text();
     EXPECT_EQ(seen, name);
 }
 
@@ -51,7 +51,7 @@ TEST(WindowsThread, TheStackMayGrowToTheSizeAsked) {
     std::size_t result = 0;
     auto ran =
         platform::run_on_thread_and_join({"deep", 8 << 20}, [&] { result = use_stack(6 << 20); });
-    ASSERT_TRUE(ran.ok()) << ran.error();
+    ASSERT_TRUE(ran.ok()) << ran.error_text();
     EXPECT_GT(result, 0u);
 }
 

@@ -1,5 +1,5 @@
 // Where the bridge's work runs: the program's handler through the handler runner, every answer
-// through the window-thread runner, and a call is answered even when no one answers it.
+// through the UI-thread runner, and a call is answered even when no one answers it.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -40,14 +40,14 @@ class HeldTasks {
 
 class BridgeThreads : public testing::Test {
   protected:
-    BridgeThreads() : fixture({}, {handlerCalls.runner(), windowThread.runner()}) {}
+    BridgeThreads() : fixture({}, {handlerCalls.runner(), uiThread.runner()}) {}
 
     HeldTasks handlerCalls;
-    HeldTasks windowThread;
+    HeldTasks uiThread;
     BridgeFixture fixture;
 };
 
-TEST_F(BridgeThreads, TheHandlerRunsOnItsRunnerAndItsAnswerReachesThePageOnTheWindowThread) {
+TEST_F(BridgeThreads, TheHandlerRunsOnItsRunnerAndItsAnswerReachesThePageOnTheUiThread) {
     fixture.behaviour = [](shell::CommandCall& call) {
         call.responder.resolve(call.message.command);
         return true;
@@ -55,7 +55,7 @@ TEST_F(BridgeThreads, TheHandlerRunsOnItsRunnerAndItsAnswerReachesThePageOnTheWi
     for (const char* command : {"vpn_status", "connect_vpn", "disconnect_vpn"}) {
         fixture.post(call_message(1, command));
     }
-    EXPECT_TRUE(fixture.calls.empty()) << "the handler ran on the window's thread";
+    EXPECT_TRUE(fixture.calls.empty()) << "the handler ran on the UI thread";
     ASSERT_EQ(handlerCalls.size(), 3u);
 
     handlerCalls.run_all();
@@ -63,15 +63,15 @@ TEST_F(BridgeThreads, TheHandlerRunsOnItsRunnerAndItsAnswerReachesThePageOnTheWi
     EXPECT_EQ(fixture.calls[0].message.command, "vpn_status");
     EXPECT_EQ(fixture.calls[1].message.command, "connect_vpn");
     EXPECT_EQ(fixture.calls[2].message.command, "disconnect_vpn");
-    EXPECT_TRUE(fixture.scripts.empty()) << "an answer was evaluated off the window's thread";
-    EXPECT_EQ(windowThread.size(), 3u);
+    EXPECT_TRUE(fixture.scripts.empty()) << "an answer was evaluated off the UI thread";
+    EXPECT_EQ(uiThread.size(), 3u);
 
-    windowThread.run_all();
+    uiThread.run_all();
     ASSERT_EQ(fixture.scripts.size(), 3u);
     EXPECT_EQ(bridge_test::decode_answer_script(fixture.scripts[1]).value, "connect_vpn");
 }
 
-TEST_F(BridgeThreads, TheShellsOwnAnswersAlsoGoThroughTheWindowThread) {
+TEST_F(BridgeThreads, TheShellsOwnAnswersAlsoGoThroughTheUiThread) {
     json wrong_key = call_message(1, "vpn_status", json::object(), "not the key");
     json refused = call_message(2, "plugin:window|set_title");
     json malformed = call_message(3, "vpn_status");
@@ -79,8 +79,8 @@ TEST_F(BridgeThreads, TheShellsOwnAnswersAlsoGoThroughTheWindowThread) {
     for (const json& message : {wrong_key, refused, malformed}) {
         fixture.post(message);
         EXPECT_TRUE(fixture.scripts.empty()) << message.dump();
-        EXPECT_EQ(windowThread.size(), 1u) << message.dump();
-        windowThread.run_all();
+        EXPECT_EQ(uiThread.size(), 1u) << message.dump();
+        uiThread.run_all();
         EXPECT_FALSE(fixture.only_answer().ok) << message.dump();
     }
     EXPECT_EQ(handlerCalls.size(), 0u);
@@ -89,9 +89,9 @@ TEST_F(BridgeThreads, TheShellsOwnAnswersAlsoGoThroughTheWindowThread) {
 TEST_F(BridgeThreads, ADeclinedCallIsNotFoundOnceTheHandlerHasDeclinedIt) {
     fixture.behaviour = [](shell::CommandCall&) { return false; };
     fixture.post(call_message(4, "vpn_statu"));
-    EXPECT_EQ(windowThread.size(), 0u);
+    EXPECT_EQ(uiThread.size(), 0u);
     handlerCalls.run_all();
-    windowThread.run_all();
+    uiThread.run_all();
     EXPECT_EQ(fixture.only_answer().value, "Command vpn_statu not found");
 }
 
@@ -103,11 +103,11 @@ TEST_F(BridgeThreads, ACallIsAnsweredWhenItsLastResponderGoesUnanswered) {
     };
     fixture.post(call_message(5, "connect_vpn"));
     handlerCalls.run_all();
-    windowThread.run_all();
+    uiThread.run_all();
     EXPECT_TRUE(fixture.scripts.empty()) << "answered while the handler still held the call";
 
     kept.reset();
-    windowThread.run_all();
+    uiThread.run_all();
     bridge_test::Answer answer = fixture.only_answer();
     EXPECT_EQ(answer.id, 5u);
     EXPECT_FALSE(answer.ok);
@@ -124,7 +124,7 @@ TEST_F(BridgeThreads, AnAnswerGivenLaterFromAKeptResponderIsTheAnswer) {
     handlerCalls.run_all();
     kept->resolve("connected");
     kept.reset();
-    windowThread.run_all();
+    uiThread.run_all();
     bridge_test::Answer answer = fixture.only_answer();
     EXPECT_TRUE(answer.ok);
     EXPECT_EQ(answer.value, "connected");
@@ -137,12 +137,12 @@ TEST_F(BridgeThreads, ACallThatNeverRunsIsStillAnswered) {
     };
     fixture.post(call_message(7, "connect_vpn"));
     handlerCalls.drop_all();
-    windowThread.run_all();
+    uiThread.run_all();
     EXPECT_TRUE(fixture.calls.empty());
     EXPECT_EQ(fixture.only_answer().value, "Command connect_vpn ended without an answer");
 }
 
-// The window's thread of this test: tasks wait here until the test thread runs them.
+// The UI thread of this test: tasks wait here until the test thread runs them.
 class WindowQueue {
   public:
     shell::TaskRunner runner() {
@@ -174,7 +174,7 @@ class WindowQueue {
     std::deque<std::function<void()>> tasks_;
 };
 
-TEST(BridgeOnAWorker, HandlerCallsLeaveTheWindowThreadAndAnswersComeBackToIt) {
+TEST(BridgeOnAWorker, HandlerCallsLeaveTheUiThreadAndAnswersComeBackToIt) {
     shell::SerialWorker worker;
     WindowQueue window;
     BridgeFixture fixture(

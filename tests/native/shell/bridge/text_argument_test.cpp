@@ -8,26 +8,26 @@
 
 namespace {
 
-using shell::Json;
+using nlohmann::json;
 
 shell::CommandCall make_call(std::string command, shell::InvokePayload payload) {
     return shell::CommandCall{
         shell::InvokeMessage{"main", std::move(command), std::move(payload), {}},
-        shell::Responder([](bool, const Json&) {}, "unanswered"),
+        shell::Responder([](bool, const nlohmann::json&) {}, "unanswered"),
         {}};
 }
 
 TEST(TextArgument, TakesTheStringUnderTheKey) {
-    auto call = make_call("vpn_status", Json{{"name", "vel taro\n\u00e9"}, {"other", 1}});
+    auto call = make_call("vpn_status", nlohmann::json{{"name", "vel taro\n\u00e9"}, {"other", 1}});
     auto name = shell::text_argument(call, "name");
-    ASSERT_TRUE(name.ok()) << name.error();
+    ASSERT_TRUE(name.ok()) << name.error_text();
     EXPECT_EQ(name.value(), "vel taro\n\u00e9");
 }
 
 TEST(TextArgument, TakesAnEmptyString) {
-    auto call = make_call("vpn_status", Json{{"name", ""}});
+    auto call = make_call("vpn_status", nlohmann::json{{"name", ""}});
     auto name = shell::text_argument(call, "name");
-    ASSERT_TRUE(name.ok()) << name.error();
+    ASSERT_TRUE(name.ok()) << name.error_text();
     EXPECT_EQ(name.value(), "");
 }
 
@@ -47,7 +47,7 @@ TEST_P(TextArgumentFailure, NamesKeyCommandAndReason) {
     auto call = make_call("connect_vpn", GetParam().payload);
     auto value = shell::text_argument(call, "name");
     ASSERT_FALSE(value.ok());
-    EXPECT_EQ(value.error(), GetParam().expected);
+    EXPECT_EQ(value.error_text(), GetParam().expected);
 }
 
 const char kMissing[] =
@@ -56,31 +56,31 @@ const char kMissing[] =
 INSTANTIATE_TEST_SUITE_P(
     Reasons, TextArgumentFailure,
     testing::Values(
-        FailingCase{"absent", Json{{"config", "x"}}, kMissing},
-        FailingCase{"empty_object", Json::object(), kMissing},
-        FailingCase{"array_payload", Json::array({"name"}), kMissing},
-        FailingCase{"string_payload", Json("name"), kMissing},
-        FailingCase{"null_payload", Json(nullptr), kMissing},
-        FailingCase{"key_differs_in_case", Json{{"Name", "veltaro"}}, kMissing},
-        FailingCase{"integer", Json{{"name", 5}},
+        FailingCase{"absent", nlohmann::json{{"config", "x"}}, kMissing},
+        FailingCase{"empty_object", nlohmann::json::object(), kMissing},
+        FailingCase{"array_payload", nlohmann::json::array({"name"}), kMissing},
+        FailingCase{"string_payload", nlohmann::json("name"), kMissing},
+        FailingCase{"null_payload", nlohmann::json(nullptr), kMissing},
+        FailingCase{"key_differs_in_case", nlohmann::json{{"Name", "veltaro"}}, kMissing},
+        FailingCase{"integer", nlohmann::json{{"name", 5}},
                     "invalid args `name` for command `connect_vpn`: invalid type: number 5, "
                     "expected a string"},
-        FailingCase{"negative", Json{{"name", -3}},
+        FailingCase{"negative", nlohmann::json{{"name", -3}},
                     "invalid args `name` for command `connect_vpn`: invalid type: number -3, "
                     "expected a string"},
-        FailingCase{"float", Json{{"name", 1.5}},
+        FailingCase{"float", nlohmann::json{{"name", 1.5}},
                     "invalid args `name` for command `connect_vpn`: invalid type: number 1.5, "
                     "expected a string"},
-        FailingCase{"boolean", Json{{"name", true}},
+        FailingCase{"boolean", nlohmann::json{{"name", true}},
                     "invalid args `name` for command `connect_vpn`: invalid type: boolean true, "
                     "expected a string"},
-        FailingCase{"null", Json{{"name", nullptr}},
+        FailingCase{"null", nlohmann::json{{"name", nullptr}},
                     "invalid args `name` for command `connect_vpn`: invalid type: null, "
                     "expected a string"},
-        FailingCase{"array", Json{{"name", Json::array({"veltaro"})}},
+        FailingCase{"array", nlohmann::json{{"name", nlohmann::json::array({"veltaro"})}},
                     "invalid args `name` for command `connect_vpn`: invalid type: an array, "
                     "expected a string"},
-        FailingCase{"object", Json{{"name", Json{{"value", "veltaro"}}}},
+        FailingCase{"object", nlohmann::json{{"name", nlohmann::json{{"value", "veltaro"}}}},
                     "invalid args `name` for command `connect_vpn`: invalid type: an object, "
                     "expected a string"},
         FailingCase{"bytes", std::vector<std::uint8_t>{'v', 'e', 'l'},
@@ -92,9 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Responder, AnswersOnceAcrossCopies) {
-    std::vector<std::pair<bool, Json>> answers;
-    shell::Responder responder([&](bool ok, const Json& value) { answers.emplace_back(ok, value); },
-                               "unanswered");
+    std::vector<std::pair<bool, nlohmann::json>> answers;
+    shell::Responder responder(
+        [&](bool ok, const nlohmann::json& value) { answers.emplace_back(ok, value); },
+        "unanswered");
     shell::Responder copy = responder;
     EXPECT_FALSE(responder.answered());
     copy.reject("first");
@@ -103,7 +104,7 @@ TEST(Responder, AnswersOnceAcrossCopies) {
     EXPECT_TRUE(responder.answered());
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0].first);
-    EXPECT_EQ(answers[0].second, Json("first"));
+    EXPECT_EQ(answers[0].second, nlohmann::json("first"));
 }
 
 TEST(Responder, WithoutSinkStillCountsAsAnswered) {
@@ -113,8 +114,8 @@ TEST(Responder, WithoutSinkStillCountsAsAnswered) {
 }
 
 TEST(Responder, TheLastCopyToGoUnansweredRejectsTheCall) {
-    std::vector<std::pair<bool, Json>> answers;
-    auto record = [&](bool ok, const Json& value) { answers.emplace_back(ok, value); };
+    std::vector<std::pair<bool, nlohmann::json>> answers;
+    auto record = [&](bool ok, const nlohmann::json& value) { answers.emplace_back(ok, value); };
     {
         std::optional<shell::Responder> first(std::in_place, record, "never answered");
         std::optional<shell::Responder> second = first;
@@ -139,7 +140,8 @@ TEST(Responder, CopiesOnManyThreadsAnswerOnce) {
         std::atomic<int> answers = 0;
         std::vector<std::thread> threads;
         {
-            shell::Responder responder([&](bool, const Json&) { ++answers; }, "unanswered");
+            shell::Responder responder([&](bool, const nlohmann::json&) { ++answers; },
+                                       "unanswered");
             for (int i = 0; i < 8; ++i) {
                 threads.emplace_back([copy = responder, i] {
                     if (i % 2 == 0)
@@ -156,8 +158,8 @@ TEST(Responder, CopiesOnManyThreadsAnswerOnce) {
 TEST(DeclineEveryCall, DeclinesWithoutAnswering) {
     bool answered = false;
     shell::CommandCall call{
-        shell::InvokeMessage{"main", "connect_vpn", Json::object(), {}},
-        shell::Responder([&](bool, const Json&) { answered = true; }, "unanswered"),
+        shell::InvokeMessage{"main", "connect_vpn", nlohmann::json::object(), {}},
+        shell::Responder([&](bool, const nlohmann::json&) { answered = true; }, "unanswered"),
         {}};
     shell::Responder kept = call.responder;
     EXPECT_FALSE(shell::decline_every_call(std::move(call)));

@@ -29,7 +29,7 @@ TEST(ParseSemanticVersion, ReadsValidVersions) {
     };
     for (const Valid& c : cases) {
         const auto version = shell::parse_semantic_version(c.text);
-        ASSERT_TRUE(version) << c.text << ": " << version.error();
+        ASSERT_TRUE(version) << c.text << ": " << version.error_text();
         EXPECT_EQ(version.value(), c.expected) << c.text;
         EXPECT_EQ(version.value().to_string(), c.text);
     }
@@ -71,8 +71,8 @@ TEST(ParseSemanticVersion, RefusesInvalidVersions) {
         EXPECT_FALSE(version) << '"' << text << "\" gave "
                               << (version ? version.value().to_string() : "");
         if (!version) {
-            EXPECT_NE(version.error().find("invalid version"), std::string::npos)
-                << version.error();
+            EXPECT_NE(version.error_text().find("invalid version"), std::string::npos)
+                << version.error_text();
         }
     }
 }

@@ -9,13 +9,13 @@
 
 namespace {
 
-TEST(WindowThread, TasksFromAnotherThreadRunInOrderOnTheLoopsThread) {
+TEST(UiThread, TasksFromAnotherThreadRunInOrderOnTheLoopsThread) {
     constexpr int kTasks = 100;
     std::vector<int> order;
     std::vector<std::thread::id> threads;
     std::thread giver([&] {
         for (int i = 0; i < kTasks; ++i) {
-            shell::gtk::run_on_window_thread([&, i] {
+            shell::gtk::run_on_ui_thread([&, i] {
                 order.push_back(i);
                 threads.push_back(std::this_thread::get_id());
             });
@@ -29,9 +29,9 @@ TEST(WindowThread, TasksFromAnotherThreadRunInOrderOnTheLoopsThread) {
     for (std::thread::id thread : threads) EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
-TEST(WindowThread, ATaskGivenOnTheLoopsThreadWaitsForTheNextTurn) {
+TEST(UiThread, ATaskGivenOnTheLoopsThreadWaitsForTheNextTurn) {
     bool ran = false;
-    shell::gtk::run_on_window_thread([&] { ran = true; });
+    shell::gtk::run_on_ui_thread([&] { ran = true; });
     EXPECT_FALSE(ran);
     while (!ran) g_main_context_iteration(nullptr, TRUE);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A window host without windows: it records what the core asks of it, holds the tasks for the
-// window thread until the test runs them, and gives each webview an engine that records the
+// UI thread until the test runs them, and gives each webview an engine that records the
 // scripts it was asked to run.
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ class FakeHost final : public shell::WindowHost {
                            preparations(), request.webview, record});
     }
 
-    void post_to_window_thread(std::function<void()> task) override {
+    void post_to_ui_thread(std::function<void()> task) override {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
         posted_.notify_all();
@@ -85,7 +85,7 @@ class FakeHost final : public shell::WindowHost {
         return tasks_.size();
     }
 
-    // Runs the tasks given so far, in order, as the window thread's later turns would.
+    // Runs the tasks given so far, in order, as the UI thread's later turns would.
     void run_window_tasks() {
         std::deque<std::function<void()>> tasks;
         {
@@ -100,7 +100,7 @@ class FakeHost final : public shell::WindowHost {
         std::unique_lock lock(mutex_);
         bool arrived = posted_.wait_for(lock, std::chrono::seconds(60),
                                         [&] { return tasks_.size() >= count; });
-        ASSERT_TRUE(arrived) << "the window thread was never given " << count << " task(s)";
+        ASSERT_TRUE(arrived) << "the UI thread was never given " << count << " task(s)";
     }
 
   private:

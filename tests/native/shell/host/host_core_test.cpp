@@ -129,8 +129,8 @@ TEST_F(HostCoreTest, TheRunEndsOnlyAfterTheCommandThatIsRunningHasFinished) {
 }
 
 // A call from the webview reaches the gate with the webview's labels and its current address;
-// its answer is run in the webview only from the window thread.
-TEST_F(HostCoreTest, ACallCarriesTheWebviewsCallerAndItsAnswerComesOnTheWindowThread) {
+// its answer is run in the webview only from the UI thread.
+TEST_F(HostCoreTest, ACallCarriesTheWebviewsCallerAndItsAnswerComesOnTheUiThread) {
     struct Case {
         std::string url;
         bool reachesHandler;
@@ -155,7 +155,7 @@ TEST_F(HostCoreTest, ACallCarriesTheWebviewsCallerAndItsAnswerComesOnTheWindowTh
             calls.clear();
             made.webview->on_message(bridge_test::call_message(i + 1, "vpn_status").dump());
             host.wait_for_tasks(1);
-            EXPECT_TRUE(made.engine->scripts.empty()) << "answered off the window thread";
+            EXPECT_TRUE(made.engine->scripts.empty()) << "answered off the UI thread";
             host.run_window_tasks();
             ASSERT_EQ(made.engine->scripts.size(), 1u);
             bridge_test::Answer answer = bridge_test::decode_answer_script(made.engine->scripts[0]);

@@ -104,7 +104,7 @@ TEST(UrlPattern, MatchesSchemeHostPortAndPath) {
     };
     for (const Case& c : cases) {
         auto pattern = shell::parse_url_pattern(c.pattern);
-        ASSERT_TRUE(pattern.ok()) << c.pattern << ": " << pattern.error();
+        ASSERT_TRUE(pattern.ok()) << c.pattern << ": " << pattern.error_text();
         EXPECT_EQ(shell::url_pattern_matches(pattern.value(), c.url), c.matches)
             << c.pattern << " against " << c.url;
     }

@@ -622,7 +622,7 @@ TEST(GlibAnswers, OursIsTheSameWhereverItAccepts) {
         const auto url = shell::parse_url(row.input);
         const std::optional<Url> expected_url = row.ours == kRefused ? std::nullopt : row.url;
         if (expected_url) {
-            EXPECT_TRUE(url) << row.input << ": " << url.error();
+            EXPECT_TRUE(url) << row.input << ": " << url.error_text();
             if (url) {
                 EXPECT_EQ(url.value(), *expected_url) << row.input << " gave " << url.value().text;
             }

@@ -34,7 +34,7 @@ TEST(ParseUrl, ReadsAndNormalises) {
     };
     for (const Parsed& c : cases) {
         const auto url = shell::parse_url(c.input);
-        ASSERT_TRUE(url) << c.input << ": " << url.error();
+        ASSERT_TRUE(url) << c.input << ": " << url.error_text();
         EXPECT_EQ(url.value().text, c.text) << c.input;
         EXPECT_EQ(url.value().scheme, c.scheme) << c.input;
         EXPECT_EQ(url.value().host, c.host) << c.input;
@@ -61,7 +61,7 @@ TEST(ParseUrl, RefusesWhatIsNoAbsoluteUrl) {
         const auto url = shell::parse_url(input);
         EXPECT_FALSE(url) << '"' << input << "\" gave " << (url ? url.value().text : "");
         if (!url) {
-            EXPECT_FALSE(url.error().empty());
+            EXPECT_FALSE(url.error_text().empty());
         }
     }
 }
@@ -73,19 +73,19 @@ TEST(ParseUrl, RefusesAHostlessPathThatWouldReadAsAHost) {
         const auto url = shell::parse_url(input);
         EXPECT_FALSE(url) << '"' << input << "\" gave " << (url ? url.value().text : "");
         if (!url) {
-            EXPECT_EQ(url.error().rfind("invalid URL: ", 0), 0u) << url.error();
+            EXPECT_EQ(url.error_text().rfind("invalid URL: ", 0), 0u) << url.error_text();
         }
     }
 }
 
 TEST(ParseUri, SplitsEveryPart) {
     const auto parts = shell::parse_uri("HTTP://u:%70@[::1]:08/a/./b/../c%2f?q=%41#F");
-    ASSERT_TRUE(parts) << parts.error();
+    ASSERT_TRUE(parts) << parts.error_text();
     const shell::UriParts expected{"http", "u:p", "::1", 8, "/a/c%2F", "q=A", "F"};
     EXPECT_EQ(parts.value(), expected);
 
     const auto hostless = shell::parse_uri("mailto:a@b");
-    ASSERT_TRUE(hostless) << hostless.error();
+    ASSERT_TRUE(hostless) << hostless.error_text();
     EXPECT_EQ(hostless.value(), (shell::UriParts{"mailto", {}, {}, {}, "a@b", {}, {}}));
 }
 

@@ -26,7 +26,7 @@ TEST(DataFolder, NamedAfterTheIdentifierInLocalAppData) {
     const std::filesystem::path expected = local_app_data() / "test.win32-host.data-folder";
     std::filesystem::remove_all(expected);
     auto made = shell::win32::prepare_data_folder("test.win32-host.data-folder");
-    ASSERT_TRUE(made) << made.error();
+    ASSERT_TRUE(made) << made.error_text();
     EXPECT_EQ(std::filesystem::path(made.value()), expected);
     EXPECT_TRUE(std::filesystem::is_directory(expected));
     // A second start finds it made.
@@ -38,7 +38,7 @@ TEST(DataFolder, RefusesIdentifiersThatNameNoSingleFolder) {
     for (const char* identifier : {"", ".", "..", "a/b", "a\\b", "C:x", "a*b", "a?b", "a|b"}) {
         auto made = shell::win32::prepare_data_folder(identifier);
         ASSERT_FALSE(made) << identifier;
-        EXPECT_EQ(made.error(),
+        EXPECT_EQ(made.error_text(),
                   std::string("the application identifier cannot name a folder: ") + identifier);
     }
 }

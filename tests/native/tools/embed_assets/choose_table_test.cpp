@@ -22,7 +22,7 @@ TEST(ChooseTable, EveryPathIsFoundAtItsOwnPosition) {
     for (std::size_t count = 1; count <= 6; ++count) {
         const std::vector<std::string> paths = numbered_paths(count);
         auto chosen = embed::choose_table(paths);
-        ASSERT_TRUE(chosen.ok()) << count << ": " << chosen.error();
+        ASSERT_TRUE(chosen.ok()) << count << ": " << chosen.error_text();
         EXPECT_EQ(chosen.value().displacements.size(), 1u);
 
         std::vector<NamedEntry> entries;

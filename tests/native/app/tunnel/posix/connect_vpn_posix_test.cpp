@@ -19,7 +19,7 @@ class ConnectVpnOnPosix : public standin::StandinTest {};
 TEST_F(ConnectVpnOnPosix, TheConfigAndItsFolderAreTheUsersAlone) {
     umask(022);
     auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
-    ASSERT_TRUE(result.ok()) << result.error();
+    ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_EQ(scratch::mode_of(config_path()), 0600u);
     EXPECT_EQ(scratch::mode_of(appData_ + "/Veltaro"), 0700u);
 }
@@ -34,7 +34,7 @@ TEST_F(ConnectVpnOnPosix, NarrowsAWiderFolderAndFileFoundInPlace) {
     scratch::write_file(config_path(), "an earlier configuration");
     scratch::fs::permissions(config_path(), scratch::fs::perms(0644));
     auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
-    ASSERT_TRUE(result.ok()) << result.error();
+    ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_EQ(scratch::read_file(config_path()), kSampleConfig);
     EXPECT_EQ(scratch::mode_of(config_path()), 0600u);
     EXPECT_EQ(scratch::mode_of(appData_ + "/Veltaro"), 0700u);
@@ -48,7 +48,7 @@ TEST_F(ConnectVpnOnPosix, RefusesAConfigFileThatIsALinkAndRunsNoTool) {
     scratch::fs::create_symlink(elsewhere, config_path());
     auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(),
+    EXPECT_EQ(result.error_text(),
               "Failed writing config: refusing " + config_path() + ": it is a symbolic link");
     EXPECT_EQ(scratch::read_file(elsewhere), "not the tunnel's");
     EXPECT_THAT(calls(), IsEmpty());

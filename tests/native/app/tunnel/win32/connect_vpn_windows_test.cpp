@@ -27,7 +27,7 @@ TEST_F(ConnectVpnOnWindows, AFolderBeyondAsciiReachesTheToolAsTheSameText) {
     const std::string app_data = temp_ / "\u00c5sa \u00d6berg\\AppData\\\u65e5\u672c";
     scratch::ScopedEnv set("APPDATA", app_data);
     auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
-    ASSERT_TRUE(result.ok()) << result.error();
+    ASSERT_TRUE(result.ok()) << result.error_text();
     const std::string file = app_data + "\\Veltaro\\veltaro.conf";
     EXPECT_EQ(scratch::read_file(scratch::path_of(file)), kSampleConfig);
     EXPECT_THAT(calls(), ElementsAre(Call{"wireguard.exe", "/installtunnelservice", file}));
@@ -42,7 +42,7 @@ TEST_F(ConnectVpnOnWindows, AConfigThatCannotBeReplacedStaysWholeAndTheToolDoesN
     auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
     CloseHandle(held);
     ASSERT_FALSE(result.ok());
-    EXPECT_THAT(result.error(), testing::StartsWith("Failed writing config: "));
+    EXPECT_THAT(result.error_text(), testing::StartsWith("Failed writing config: "));
     EXPECT_EQ(scratch::read_file(scratch::path_of(config_path())), "the earlier configuration");
     EXPECT_EQ(calls().size(), 1u);
     EXPECT_THAT(scratch::names_in(scratch::path_of(appData_) / "Veltaro"),
@@ -63,7 +63,7 @@ TEST_F(ConnectVpnOnWindows, RefusesALinkAsTheFolderOrTheFile) {
         scratch::ScopedEnv set("APPDATA", link_fixture(c.appData));
         auto result = veltaro::connect_vpn(kSampleConfig, "veltaro");
         ASSERT_FALSE(result.ok()) << c.appData;
-        EXPECT_EQ(result.error(), c.expected);
+        EXPECT_EQ(result.error_text(), c.expected);
     }
     EXPECT_TRUE(scratch::fs::is_empty(scratch::path_of(link_fixture("folder"))));
     EXPECT_THAT(calls(), IsEmpty());

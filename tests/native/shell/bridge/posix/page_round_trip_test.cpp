@@ -21,7 +21,7 @@ std::string run_page(const std::vector<std::string>& arguments) {
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     auto run = platform::run_program_captured(VELTARO_NODE, argv, test_deadline::kGenerous);
     if (!run) {
-        ADD_FAILURE() << run.error();
+        ADD_FAILURE() << run.error_text();
         return "";
     }
     EXPECT_TRUE(run.value().status.success()) << run.value().standardError;
