@@ -51,7 +51,7 @@ export function slowTool(root, tool, seconds, { firstArgument = null } = {}) {
   return folder;
 }
 
-// The status queries and removals under way: the tool processes that run now.
+// How many processes of `tool` the program runs now: its calls under way.
 export function toolsRunning(programRun, tool) {
   return programRun.leftovers().filter(({ command }) => command === tool).length;
 }
