@@ -2,11 +2,9 @@
 // window blank nor the program alive after its window, and a parent that ignores SIGCHLD does
 // not keep the program from learning how its tools ended.
 import assert from "node:assert/strict";
-import { chmodSync, mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { test } from "node:test";
 import { openSession } from "./support/session.js";
-import { installedTunnels } from "./support/stand-ins.js";
+import { installedTunnels, slowTool, toolsRunning } from "./support/stand-ins.js";
 import {
   createAccountAndConnect,
   credentials,
@@ -21,16 +19,8 @@ import { waitFor } from "./support/wait.js";
 const statusDeadlineMs = 10_000;
 const marginMs = 20_000;
 
-// An `sc` that never ends, found before the stand-ins.
-function hangingStatusTool(root) {
-  const folder = join(root, "hanging-tools");
-  mkdirSync(folder, { recursive: true });
-  writeFileSync(join(folder, "sc"), "#!/bin/sh\n/bin/sleep 1000\n");
-  chmodSync(join(folder, "sc"), 0o755);
-  return folder;
-}
-
-const statusToolsRunning = (app) => app.leftovers().filter(({ command }) => command === "sc");
+// An `sc` that does not end before the program's deadline ends it.
+const hangingStatusTool = (root) => slowTool(root, "sc", 1000);
 
 test("with a status tool that hangs, the sign-in view shows at once, the user signs in, and closing the window ends everything", async (t) => {
   const { folders, launch } = await openSession(t);
@@ -39,24 +29,25 @@ test("with a status tool that hangs, the sign-in view shows at once, the user si
   // The view does not wait for the status query at start: it shows while that query runs.
   // (Had it waited, no query would run any more once it showed.)
   await app.waitForView("sign-in", { timeoutMs: statusDeadlineMs });
-  await waitFor("the status query at start to run", () => statusToolsRunning(app).length > 0, {
+  await waitFor("the status query at start to run", () => toolsRunning(app, "sc") > 0, {
     timeoutMs: statusDeadlineMs,
   });
   assert.equal(await app.page.view(), "sign-in");
 
-  // The sign-in waits for the status reading of its own, which queues behind the first: both
-  // end at their deadlines.
+  // Nor does the dashboard wait for the status reading of the sign-in, which queues behind the
+  // first: it comes while a query still hangs.
   await app.person.fillIn("#email", credentials.email);
   await app.person.fillIn("#password", credentials.password);
   await app.person.click("#registerBtn");
-  await app.waitForView("dashboard", { timeoutMs: 2 * statusDeadlineMs + marginMs });
+  await app.waitForView("dashboard", { timeoutMs: statusDeadlineMs });
+  assert.ok(toolsRunning(app, "sc") > 0, "the dashboard came only once the status queries had ended");
 
   // Closed while a query hangs: the program, its web processes and the tool all end, the tool
   // at its deadline.
   await app.inspector.evaluate(
     `(__shellInternals.send("vpn_status", { args: { name: "veltaro" } }), true)`,
   );
-  await waitFor("the status tool to run", () => statusToolsRunning(app).length > 0);
+  await waitFor("the status tool to run", () => toolsRunning(app, "sc") > 0);
   const ended = await app.closeWindow({ timeoutMs: statusDeadlineMs + marginMs });
   await expectCleanEnd(app, ended);
 });

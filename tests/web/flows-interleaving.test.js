@@ -11,6 +11,7 @@ import {
   reply,
   scrolledIntoView,
   settle,
+  toolExitedText,
   useFakeClock,
   view,
 } from "./support/page.js";
@@ -21,7 +22,6 @@ const { state, setAuthToken, service, bridge, freshPage } = await loadPage({
 });
 const { render } = await import("../../web/src/views.js");
 
-const refusedByTool = "Tunnel tool exited with status exit code: 1. Run the app with admin/root rights.";
 const noCapacity = "No capacity in this location";
 const email = "ada@example.com";
 
@@ -71,7 +71,9 @@ class Scene {
       refuse: () => this.connects[Number(subject) - 1].resolve(reply({ error: noCapacity }, 503)),
       hold: () => (this.gate = this.system.hold(subject)),
       release: () => this.gate.resolve(),
-      "tool-refuses": () => this.system.refuse(subject, refusedByTool),
+      "tool-refuses": () => this.system.refuse(subject, toolExitedText),
+      // Another tool removes the tunnel; the page has not read the status since.
+      "removed-outside": () => (this.system.installed = false),
       wait: () => mock.timers.tick(Number(subject)),
       "sign-out": () => document.getElementById("logout").click(),
       "sign-in": () => {
@@ -122,7 +124,7 @@ const rows = [
     given: { connected: false },
     events: ["press powerBtn", "voice disconnect", "answer 1", "wait 1200"],
     status: "disconnected", title: "Not connected", error: "", address: null,
-    calls: ["disconnect_vpn"], told: 1,
+    calls: ["disconnect_vpn", "vpn_status"], told: 1,
   },
   {
     name: "sign-out before the service has answered the connect",
@@ -174,17 +176,31 @@ const rows = [
     calls: ["connect_vpn"], told: 0,
   },
   {
+    name: "Disconnect pressed twice during a slow removal, the second removal finding no tunnel",
+    given: { connected: true },
+    events: ["hold disconnect_vpn", "press toggleBtn", "press toggleBtn", "release"],
+    status: "disconnected", title: "Not connected", error: "", address: null,
+    calls: ["disconnect_vpn", "disconnect_vpn", "vpn_status"], told: 1,
+  },
+  {
+    name: "a tunnel removed outside just before Disconnect",
+    given: { connected: true },
+    events: ["removed-outside", "press toggleBtn"],
+    status: "disconnected", title: "Not connected", error: "", address: null,
+    calls: ["disconnect_vpn", "vpn_status"], told: 1,
+  },
+  {
     name: "a removal that the tool refuses",
     given: { connected: true },
     events: ["tool-refuses disconnect_vpn", "press toggleBtn"],
-    status: "connected", title: "Protected", error: refusedByTool, address: null,
+    status: "connected", title: "Protected", error: toolExitedText, address: null,
     calls: ["disconnect_vpn", "vpn_status"], told: 0,
   },
   {
     name: "an install that the tool refuses",
     given: { connected: false },
     events: ["tool-refuses connect_vpn", "press powerBtn", "answer 1"],
-    status: "error", title: "Error", error: refusedByTool, address: "10.8.0.1/32",
+    status: "error", title: "Error", error: toolExitedText, address: "10.8.0.1/32",
     calls: ["connect_vpn", "vpn_status"], told: 0,
   },
   {

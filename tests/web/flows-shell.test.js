@@ -9,8 +9,10 @@ import {
   replyText,
   scrolledIntoView,
   settle,
+  toolExitedText,
   useFakeClock,
   view,
+  watchRenders,
 } from "./support/page.js";
 
 const { state, setAuthToken, service, bridge, freshPage } = await loadPage({ insideShell: true });
@@ -102,7 +104,7 @@ describe("startApp", () => {
     await started;
     assert.equal(state.status, "connecting");
     bridge.on("vpn_status", () => "disconnected");
-    installed.reject("Tunnel tool exited with status exit code: 1. Run the app with admin/root rights.");
+    installed.reject(toolExitedText);
     await connecting;
     assert.equal(state.status, "error");
   });
@@ -269,25 +271,27 @@ describe("disconnectTunnel", () => {
     assert.equal(view().title, "Not connected");
   });
 
-  // After a failed removal the system says whether the tunnel still runs; the service hears
-  // of the disconnect only when it is gone.
+  // After a failed removal the system says whether the tunnel still runs. Gone, the disconnect
+  // is complete: the service hears of it and the failure is no news. Still running, or when
+  // the status cannot be read, the page shows the tool's text and the service is not told.
+  const removalFailed = "the tunnel service could not be removed";
   const afterFailedRemoval = [
-    { answer: "connected", status: "connected", title: "Protected", told: 0 },
-    { answer: "disconnected", status: "disconnected", title: "Not connected", told: 1 },
-    { answer: new Error("sc failed"), status: "disconnected", title: "Not connected", told: 0 },
+    { answer: "connected", status: "connected", title: "Protected", error: removalFailed, told: 0 },
+    { answer: "disconnected", status: "disconnected", title: "Not connected", error: "", told: 1 },
+    { answer: new Error("sc failed"), status: "disconnected", title: "Not connected", error: removalFailed, told: 0 },
   ];
-  for (const { answer, status, title, told } of afterFailedRemoval) {
-    test(`a failing disconnect_vpn shows its text; with vpn_status ${answer} the page shows ${title}`, async () => {
-      bridge.on("disconnect_vpn", () => Promise.reject("the tunnel service could not be removed"));
+  for (const { answer, status, title, error, told } of afterFailedRemoval) {
+    test(`a failing disconnect_vpn, then vpn_status ${answer}: the page shows ${title}, error "${error}"`, async () => {
+      bridge.on("disconnect_vpn", () => Promise.reject(removalFailed));
       bridge.on("vpn_status", () => (answer instanceof Error ? Promise.reject(answer.message) : answer));
       service.on("POST", "/vpn/disconnect", reply({}));
       await flows.disconnectTunnel();
       assert.deepEqual(bridge.commands(), ["disconnect_vpn", "vpn_status"]);
       assert.equal(state.status, status);
       assert.equal(view().title, title);
-      assert.equal(view().error, "the tunnel service could not be removed");
+      assert.equal(view().error, error);
       assert.equal(service.requestsTo("/vpn/disconnect").length, told);
-      assert.equal(scrolledIntoView.length, 1);
+      assert.equal(scrolledIntoView.length, error === "" ? 0 : 1);
     });
   }
 
@@ -383,13 +387,13 @@ describe("sign-in and sign-out", () => {
     await flows.loadServers();
     assert.equal(service.requests.at(-1).headers.Authorization, undefined);
 
-    // The dashboard is drawn only once the system has answered.
+    // The dashboard comes with the server list; the status when the system answers.
     const status = deferred();
     bridge.on("vpn_status", () => status.promise);
     typeCredentials("ada@example.com", "secret-pw");
     const signingIn = flows.submitCredentials("login");
     await settle();
-    assert.ok(view().isSignIn);
+    assert.equal(view().title, "Not connected");
     status.resolve("connected");
     await signingIn;
     assert.deepEqual(bridge.commands(), ["vpn_status", "connect_vpn", "vpn_status"]);
@@ -397,6 +401,90 @@ describe("sign-in and sign-out", () => {
     assert.equal(view().title, "Protected");
     assert.equal(document.getElementById("toggleBtn").textContent, "Disconnect");
   });
+
+  // The status tool can take seconds, queued behind other commands: the dashboard comes with
+  // the server list, and a running tunnel shows when the system answers.
+  test("a sign-in draws the dashboard once the server list has loaded, and the status when it comes", async () => {
+    const servers = deferred();
+    const status = deferred();
+    service.on("GET", "/servers", () => servers.promise);
+    bridge.on("vpn_status", () => status.promise);
+    typeCredentials("ada@example.com", "secret-pw");
+    const signingIn = flows.submitCredentials("login");
+    await settle();
+    assert.ok(view().isSignIn);
+    assert.deepEqual(bridge.commands(), ["vpn_status"]);
+
+    servers.resolve(reply({ servers: [{ id: "nl-2", flag: "NL", city: "Amsterdam", country: "Netherlands", load: 0.4, tier: "free" }] }));
+    await settle();
+    assert.equal(view().title, "Not connected");
+    assert.equal(document.querySelectorAll("#serverSel option").length, 2);
+
+    status.resolve("connected");
+    await signingIn;
+    assert.equal(view().title, "Protected");
+    assert.equal(document.getElementById("toggleBtn").textContent, "Disconnect");
+    assert.equal(document.querySelectorAll("#serverSel option").length, 2);
+  });
+
+  test("a status that comes while the server list loads draws no dashboard before the list", async () => {
+    const servers = deferred();
+    const readings = [deferred(), deferred()];
+    bridge.on("vpn_status", () => readings[bridge.commands().length - 1].promise);
+    const started = flows.startApp();
+    service.on("GET", "/servers", () => servers.promise);
+    typeCredentials("ada@example.com", "secret-pw");
+    const signingIn = flows.submitCredentials("login");
+    await settle();
+    for (const reading of readings) {
+      reading.resolve("connected");
+      await settle();
+      assert.ok(view().isSignIn);
+    }
+    await started;
+    servers.resolve(reply({ servers: [] }));
+    await signingIn;
+    assert.equal(view().title, "Protected");
+  });
+
+  // "Create account" pressed twice: the first registration succeeds, the second is refused, the
+  // account existing by then. In whichever order the answers come, the dashboard shows no error.
+  for (const refusalFirst of [false, true]) {
+    test(`"Create account" pressed twice, the refusal answered ${refusalFirst ? "first" : "last"}: no error on the dashboard`, async () => {
+      const answers = [deferred(), deferred()];
+      service.on("POST", "/auth/register", () => answers[service.requestsTo("/auth/register").length - 1].promise);
+      bridge.on("vpn_status", () => "disconnected");
+      const exists = "An account with this e-mail address already exists.";
+      typeCredentials("new@example.com", "secret-pw");
+      document.getElementById("registerBtn").click();
+      document.getElementById("registerBtn").click();
+      await settle();
+      assert.equal(service.requestsTo("/auth/register").length, 2);
+      const accept = () => answers[0].resolve(reply({ token: "tok-B", user: { email: "new@example.com" } }));
+      const refuse = () => answers[1].resolve(reply({ error: exists }, 409));
+
+      let renders = null;
+      if (refusalFirst) {
+        refuse();
+        await settle();
+        assert.equal(view().error, exists);
+        accept();
+      } else {
+        accept();
+        await settle();
+        assert.ok(view().isDashboard);
+        renders = watchRenders();
+        refuse();
+      }
+      await settle();
+      assert.ok(view().isDashboard);
+      assert.equal(view().error, "");
+      assert.equal(state.error, null);
+      // What the accepted registration drew stands.
+      if (renders) assert.equal(renders.count(), 0);
+      renders?.stop();
+    });
+  }
 
   test("a sign-in whose status query fails keeps the status it had and shows nothing", async () => {
     bridge.on("vpn_status", () => Promise.reject("sc failed"));

@@ -201,10 +201,11 @@ describe("a reading gives way to the user's flows", () => {
     document.getElementById("toggleBtn").click();
     await settle();
     // The tunnel goes while the reading waits: its answer would say it stopped outside Veltaro.
+    // The removal then finds no tunnel, and the disconnect asks the system itself.
     system.installed = false;
     gate.resolve();
     await settle();
-    assert.deepEqual(bridge.commands(), ["vpn_status", "disconnect_vpn"]);
+    assert.deepEqual(bridge.commands(), ["vpn_status", "disconnect_vpn", "vpn_status"]);
     assert.equal(view().title, "Not connected");
     assert.equal(view().error, "");
   });

@@ -42,43 +42,64 @@ function showFailure(status, failure) {
   stateChanged({ revealError: true });
 }
 
+// Between a sign-in's answer and its drawing of the dashboard, a reading only sets the status:
+// that drawing shows it, and the dashboard is not drawn before the server list has loaded.
+let signInsLoadingServers = 0;
+
+// A status reading takes no turn: it sets the status it found unless a flow started meanwhile
+// decides, and a reading that failed changes nothing. The sign-in view shows no status; a
+// dashboard already drawn is drawn again.
+function takeReading(turn, status) {
+  if (!turn.current || status === null) return;
+  state.status = status;
+  if (state.user !== null && signInsLoadingServers === 0) stateChanged();
+}
+
 // The sign-in view is drawn at once: a status query that takes its time must not keep the
-// window blank. Its answer sets the status when it comes, unless a flow started meanwhile
-// decides; a status that cannot be read counts as not running, and nothing is shown.
+// window blank. Only a tunnel found running changes the status a page load starts with.
 export async function startApp() {
   stateChanged();
   if (!insideShell) return;
   const turn = presentTurn();
-  if ((await tunnelStatus()) !== "connected" || !turn.current) return;
-  state.status = "connected";
-  // The sign-in view shows no status; a dashboard drawn meanwhile does.
-  if (state.user) stateChanged();
+  const status = await tunnelStatus();
+  if (status === "connected") takeReading(turn, status);
 }
 
 export async function submitCredentials(mode) {
   state.error = null;
+  let reply;
   try {
     const email = document.getElementById("email").value.trim();
     const password = document.getElementById("password").value;
-    const reply = readAuthResponse(
+    reply = readAuthResponse(
       mode === "login" ? await api.login(email, password) : await api.register(email, password),
     );
-    setAuthToken(reply.token);
-    state.user = reply.user;
-    await Promise.all([loadServers(), readTunnelStatusAtSignIn()]);
   } catch (failure) {
+    // A repeated press can fail, the account existing by then, after an earlier one has signed
+    // in: what that one drew stands.
+    if (state.user !== null) return;
     state.error = failureText(failure);
+    stateChanged({ revealError: true });
+    return;
   }
+  setAuthToken(reply.token);
+  state.user = reply.user;
+  // Nor does the dashboard show the failure of an overlapping press that came first.
+  state.error = null;
+  signInsLoadingServers += 1;
+  const reading = readTunnelStatusAtSignIn();
+  await loadServers();
+  signInsLoadingServers -= 1;
   stateChanged({ revealError: state.error !== null });
+  await reading;
 }
 
-// Sign-out stops no tunnel, so a sign-in shows the tunnel as the system has it. A reading
-// overtakes no flow: a connect or disconnect started meanwhile decides.
+// Sign-out stops no tunnel, so a sign-in asks the system how the tunnel stands. The dashboard
+// does not wait for the answer: the status tool can take seconds, queued behind other commands.
 async function readTunnelStatusAtSignIn() {
   if (!insideShell) return;
   const turn = presentTurn();
-  const status = await tunnelStatus();
-  if (turn.current && status !== null) state.status = status;
+  takeReading(turn, await tunnelStatus());
 }
 
 export async function loadServers() {
@@ -178,28 +199,30 @@ async function disconnectSteps() {
     }
     if (!turn.current) return;
   }
-  await tellServiceOfDisconnect();
-  if (!turn.current) return;
-  state.status = "disconnected";
-  stateChanged();
+  await endDisconnect(turn);
 }
 
-// A refused removal may leave the tunnel running: the system says which, and the service
-// hears of the disconnect only when the tunnel is gone.
+// A removal fails when it finds the tunnel gone (a second press, a removal outside Veltaro) as
+// well as when it is refused and the tunnel still runs: the system says which. Gone, the
+// disconnect is complete; otherwise, or when the status cannot be read, the page shows why.
 async function endFailedRemoval(turn, failure) {
   const status = await tunnelStatus();
   if (!turn.current) return;
   if (status === "disconnected") {
-    await tellServiceOfDisconnect();
-    if (!turn.current) return;
+    await endDisconnect(turn);
+    return;
   }
   showFailure(status === "connected" ? "connected" : "disconnected", failure);
 }
 
-async function tellServiceOfDisconnect() {
+// The tunnel is gone: the service hears of it, whatever it answers.
+async function endDisconnect(turn) {
   await api.disconnect().catch(() => {
     // The tunnel is already down on this side; the service's answer changes nothing.
   });
+  if (!turn.current) return;
+  state.status = "disconnected";
+  stateChanged();
 }
 
 export function signOut() {

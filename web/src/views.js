@@ -198,7 +198,7 @@ export function renderDashboard() {
   return html`<div class="dash">
       <header>
         <div class="brand-row"><span class="logo small">${logoSvg(24, brandColour)}</span><strong>Veltaro</strong></div>
-        <div class="who">${state.user.email} <button class="link" id="logout">Sign out</button></div>
+        <div class="who"><span class="user-email" title="${state.user.email}">${state.user.email} </span><button class="link" id="logout">Sign out</button></div>
       </header>
       <section class="hero ${status}">
         <button id="powerBtn" class="power ${status}" aria-label="${toggleButtonText(flags)}"${disabled}><span class="dial-ring"></span>${logoSvg(88)}</button>

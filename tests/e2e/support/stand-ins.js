@@ -1,6 +1,6 @@
 // The stand-ins the program meets: the Veltaro service at the address built into the page, run
 // inside the test so that the test sees every answer it gave, and the tunnel tools' records.
-import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { listenOnLoopback } from "../../../dev/service/loopback.js";
@@ -31,6 +31,29 @@ export function installedTunnels(recordsFolder) {
 // Control files of the stand-in tools, such as "install-exit-code".
 export function setToolControl(recordsFolder, name, value) {
   writeFileSync(join(recordsFolder, name), `${value}\n`);
+}
+
+// A folder to put first on the program's PATH (`toolsFirst`), holding a `tool` that takes
+// `seconds` over each call, or only over calls whose first argument is `firstArgument`, before
+// it hands the call to the stand-in of that name.
+export function slowTool(root, tool, seconds, { firstArgument = null } = {}) {
+  const folder = join(root, `slow-${tool}`);
+  mkdirSync(folder, { recursive: true });
+  const wait = `/bin/sleep ${seconds}`;
+  const script = [
+    "#!/bin/sh",
+    firstArgument === null ? wait : `[ "$1" != '${firstArgument}' ] || ${wait}`,
+    `exec '${join(standInToolsFolder, tool)}' "$@"`,
+    "",
+  ].join("\n");
+  writeFileSync(join(folder, tool), script);
+  chmodSync(join(folder, tool), 0o755);
+  return folder;
+}
+
+// How many processes of `tool` the program runs now: its calls under way.
+export function toolsRunning(programRun, tool) {
+  return programRun.leftovers().filter(({ command }) => command === tool).length;
 }
 
 // Each request the service served, with its answer and the tool calls recorded by the time it

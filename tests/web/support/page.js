@@ -191,9 +191,13 @@ export class FakeBridge {
   }
 }
 
+// What the page gets when the tunnel tool ends with exit code 1.
+export const toolExitedText = "Tunnel tool exited with status exit code: 1. Run the app with admin/root rights.";
+
 // The system behind the fake bridge's tunnel commands. Like the shell, it runs them one at a
 // time in the order they arrive; a test may hold the next call of a command under way, or
-// have the tool refuse a command.
+// have the tool refuse a command. As the tool does, it fails a removal of a tunnel that is not
+// there.
 export class FakeTunnelSystem {
   constructor(bridge) {
     this.installed = false;
@@ -221,7 +225,10 @@ export class FakeTunnelSystem {
       await this.holds.get(command)?.shift()?.promise;
       if (this.refusals.has(command)) throw this.refusals.get(command);
       if (command === "connect_vpn") this.installed = true;
-      if (command === "disconnect_vpn") this.installed = false;
+      if (command === "disconnect_vpn") {
+        if (!this.installed) throw toolExitedText;
+        this.installed = false;
+      }
       if (command === "vpn_status") return this.installed ? "connected" : "disconnected";
       return null;
     });
