@@ -2,28 +2,13 @@
 // channel-data fetch pass, and its own commands only from its own pages.
 #include <gtest/gtest.h>
 
-#include "bridge/command_gate.hpp"
 #include "context/permission_data.hpp"
+#include "support/gate_callers.hpp"
 
 namespace {
 
-using shell::CallerInfo;
+using namespace gate_callers;
 using shell::GrantTable;
-using Verdict = shell::GateDecision::Verdict;
-
-// A caller and whether its page is one the shell serves itself.
-struct From {
-    CallerInfo caller;
-    bool localPage;
-};
-
-constexpr From kOwnMain{{"main", "main", "app://localhost/index.html"}, true};
-constexpr From kOwnOther{{"other", "other", "app://localhost/index.html"}, true};
-constexpr From kRemoteMain{{"main", "main", "https://example.com/app"}, false};
-
-Verdict verdict(const GrantTable& grants, std::string_view command, const From& from) {
-    return shell::decide_command(grants, command, from.caller, from.localPage).verdict;
-}
 
 TEST(CommandGate, TheProgramsOwnGrantsLetOnlyItsOwnCommandsAndTheFetchThrough) {
     const GrantTable grants = veltaro::build_command_permissions().grants;

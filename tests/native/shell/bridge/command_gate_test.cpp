@@ -3,23 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "bridge/command_gate.hpp"
+#include "support/gate_callers.hpp"
 
 namespace {
 
+using namespace gate_callers;
 using shell::CallerInfo;
 using shell::CommandGrant;
 using shell::GrantTable;
-using Verdict = shell::GateDecision::Verdict;
-
-// A caller and whether its page is one the shell serves itself.
-struct From {
-    CallerInfo caller;
-    bool localPage;
-};
-
-constexpr From kOwnMain{{"main", "main", "app://localhost/index.html"}, true};
-constexpr From kOwnOther{{"other", "other", "app://localhost/index.html"}, true};
-constexpr From kRemoteMain{{"main", "main", "https://example.com/app"}, false};
 
 CommandGrant local_grant(std::vector<std::string> windows, std::vector<std::string> webviews = {}) {
     return CommandGrant{"allow-it", std::move(windows), std::move(webviews), std::nullopt, {}};
@@ -29,10 +20,6 @@ CommandGrant remote_grant(std::vector<std::string> windows, const char* pattern)
     auto parsed = shell::parse_url_pattern(pattern);
     EXPECT_TRUE(parsed.ok()) << pattern;
     return CommandGrant{"allow-it", std::move(windows), {}, parsed.value(), {}};
-}
-
-Verdict verdict(const GrantTable& grants, std::string_view command, const From& from) {
-    return shell::decide_command(grants, command, from.caller, from.localPage).verdict;
 }
 
 TEST(CommandGate, CheckingOwnCommandsRefusesThemWithoutAGrant) {
