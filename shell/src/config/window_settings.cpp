@@ -1,6 +1,5 @@
 #include "shell/window_settings.hpp"
 
-#include <algorithm>
 #include <iterator>
 
 namespace shell {
