@@ -16,7 +16,8 @@ constexpr std::string_view kApplied[] = {
     "title",       "fullscreen",  "focus",       "focusable",
     "maximized",   "visible",     "decorations", "alwaysOnBottom",
     "alwaysOnTop", "skipTaskbar", "theme",       "additionalBrowserArgs",
-    "proxyUrl"};
+    "proxyUrl",
+};
 
 }  // namespace
 
